@@ -1,0 +1,27 @@
+#include "platform/engine/component.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+
+namespace hatchway {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
+const std::string& Component::name() const {
+  static const std::string none;
+  return owner_ ? owner_->name : none;
+}
+
+RoutineHandle Component::StartCoroutine(Routine r) { return Engine::Current().routines.Start(std::move(r), this); }
+
+void Component::StopCoroutine(const RoutineHandle& h) { Engine::Current().routines.Stop(h); }
+
+void Component::StopAllCoroutines() { Engine::Current().routines.StopAll(this); }
+
+}  // namespace hatchway

@@ -1,0 +1,73 @@
+#pragma once
+// Behaviour attached to a scene object. The scene owns components; keep a Ref<T> to one.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/object.h"
+#include "platform/engine/routine.h"
+
+namespace hatchway {
+
+class SceneObject;
+class Transform;
+
+class Component : public Object, public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  Component(const Component& o) : Object(), std::enable_shared_from_this<Component>(), enabled(o.enabled) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  SceneObject* gameObject() const { return owner_; }
+  Transform* transform() const;
+  bool destroyed() const { return destroyed_; }
+  bool started() const { return started_; }
+  // Enabled and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  const std::string& name() const;
+
+  bool enabled = true;
+
+  // Lower values start first; components with equal values start in the order they were added.
+  virtual int executionOrder() const { return 0; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  // Scene data fields of this component (see scene_data.h).
+  virtual void LoadFields(const nlohmann::json& /*fields*/) {}
+  // A copy for SceneObject::Instantiate; components that cannot be copied return null.
+  virtual std::shared_ptr<Component> Clone() const { return nullptr; }
+
+  RoutineHandle StartCoroutine(Routine r);
+  void StopCoroutine(const RoutineHandle& h);
+  void StopAllCoroutines();
+
+  std::shared_ptr<Component> SharedFromThis() { return shared_from_this(); }
+
+ private:
+  friend class SceneObject;
+  friend class SceneGraph;
+  SceneObject* owner_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  std::uint64_t order_ = 0;  // when it was added, for start order
+};
+
+// Gives a component class a Clone that copies it.
+template <class Derived, class Base = Component>
+class Copyable : public Base {
+ public:
+  std::shared_ptr<Component> Clone() const override {
+    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace hatchway

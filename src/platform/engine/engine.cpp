@@ -1,0 +1,91 @@
+#include "platform/engine/engine.h"
+
+#include <stdexcept>
+#include <thread>
+
+namespace hatchway {
+
+namespace {
+Engine* current = nullptr;
+
+Application WithDefaultPaths(Application app) {
+  if (app.dataPath.empty()) app.dataPath = std::filesystem::current_path();
+  if (app.streamingAssetsPath.empty()) app.streamingAssetsPath = app.dataPath / "package";
+  if (app.persistentDataPath.empty()) app.persistentDataPath = app.dataPath / "persistent";
+  return app;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : app(WithDefaultPaths(std::move(options.app))),
+      clock(options.virtualClock, options.clockStart),
+      resources(app.dataPath / "resources") {
+  if (current) throw std::logic_error("only one Engine may exist at a time");
+  current = this;
+  Time::Reset();
+}
+
+Engine::~Engine() {
+  current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!current) throw std::logic_error("no Engine is running");
+  return *current;
+}
+
+bool Engine::HasCurrent() { return current != nullptr; }
+
+void Engine::PostToMain(std::function<void()> fn) {
+  std::lock_guard lock(postedMu_);
+  posted_.push_back(std::move(fn));
+}
+
+void Engine::DrainPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postedMu_);
+    work.swap(posted_);
+  }
+  for (auto& fn : work) fn();
+}
+
+void Engine::Step(float dt) {
+  ++Time::frameCount;
+  Time::unscaledDeltaTime = dt;
+  Time::deltaTime = dt * Time::timeScale;
+  Time::unscaledTime += dt;
+  Time::time += static_cast<double>(Time::deltaTime);
+  clock.Advance(dt);
+
+  DrainPosted();
+  scene.StartPending();
+  routines.Tick();
+  scene.UpdateAll();
+  for (auto& hook : frameHooks_) hook(Time::deltaTime);
+  scenes.Tick();
+  scene.ProcessDestroyQueue();
+}
+
+void Engine::RunRealtime(const std::function<bool()>& stop) {
+  using clock_t = std::chrono::steady_clock;
+  auto last = clock_t::now();
+  auto next = last;
+  while (!stop()) {
+    const auto frame = std::chrono::duration<double>(1.0 / app.effectiveFrameRate());
+    next += std::chrono::duration_cast<clock_t::duration>(frame);
+    const auto now = clock_t::now();
+    if (next > now) {
+      std::this_thread::sleep_until(next);
+    } else if (now - next > frame * 4) {
+      next = now;  // fell far behind (a debugger, a slow frame): don't race to catch up
+    }
+    const auto t = clock_t::now();
+    Step(static_cast<float>(std::chrono::duration<double>(t - last).count()));
+    last = t;
+  }
+}
+
+void Engine::SetPaused(bool paused) { scene.BroadcastPause(paused); }
+
+}  // namespace hatchway

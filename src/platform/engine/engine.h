@@ -1,0 +1,67 @@
+#pragma once
+// One engine per run: the scene graph, the frame loop, time, routines and the services the
+// system reaches through Engine::Current().
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/engine/application.h"
+#include "platform/engine/random.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene_graph.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/time.h"
+#include "platform/engine/wall_clock.h"
+
+namespace hatchway {
+
+struct EngineOptions {
+  // Tests run on a virtual clock: the wall clock advances with Step(dt) only.
+  bool virtualClock = true;
+  WallClock::TimePoint clockStart = std::chrono::system_clock::now();
+  Application app;  // its paths default below dataPath when left empty
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this run; only one exists at a time.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // One frame: time, posted main-thread work, starts, routines, updates, tweens, scene loads,
+  // destruction.
+  void Step(float dt);
+  // Steps in real time at the target frame rate until stop() is true.
+  void RunRealtime(const std::function<bool()>& stop);
+  // Pause and resume notifications of the host (the app sent to the background and back).
+  void SetPaused(bool paused);
+  // Thread-safe: runs fn on the main thread at the start of the next frame.
+  void PostToMain(std::function<void()> fn);
+  // Per-frame hook for engine parts that advance with the frame loop (tweens, requests).
+  void AddFrameHook(std::function<void(float dt)> hook) { frameHooks_.push_back(std::move(hook)); }
+
+  Application app;
+  Random random;
+  WallClock clock;
+  RoutineScheduler routines;
+  SceneGraph scene{routines};
+  SceneManager scenes{*this};
+  Resources resources;
+
+ private:
+  void DrainPosted();
+
+  std::mutex postedMu_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void(float)>> frameHooks_;
+};
+
+}  // namespace hatchway

@@ -1,0 +1,182 @@
+#include "platform/engine/routine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/engine/time.h"
+
+namespace hatchway {
+
+bool RoutineHandle::done() const { return !state_ || state_->finished; }
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (coro_) coro_.destroy();
+    coro_ = std::exchange(o.coro_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (coro_) coro_.destroy();
+}
+
+void Routine::promise_type::FrameAwaiter::await_suspend(std::coroutine_handle<>) const noexcept {
+  s->wait = {};
+  s->wait.kind = RoutineWait::Kind::Frame;
+  s->wait.frame = Time::frameCount + 1;
+}
+
+void Routine::promise_type::SecondsAwaiter::await_suspend(std::coroutine_handle<>) const noexcept {
+  s->wait = {};
+  s->wait.kind = RoutineWait::Kind::Seconds;
+  s->wait.frame = Time::frameCount + 1;
+  s->wait.until = Time::time + seconds;
+}
+
+void Routine::promise_type::UntilAwaiter::await_suspend(std::coroutine_handle<>) {
+  s->wait = {};
+  s->wait.kind = RoutineWait::Kind::Until;
+  s->wait.frame = Time::frameCount + 1;
+  s->wait.until = u.timeout >= 0 ? Time::unscaledTime + u.timeout : -1;
+  s->wait.pred = std::move(u.pred);
+}
+
+void Routine::promise_type::RoutineAwaiter::await_suspend(std::coroutine_handle<>) {
+  s->wait = {};
+  s->wait.kind = RoutineWait::Kind::Routine;
+  s->wait.other = other;
+  other->waiters.push_back(s->shared_from_this());
+}
+
+void SuspendRoutineUntil(std::coroutine_handle<> h, std::function<bool()> pred) {
+  auto* s = Routine::Handle::from_address(h.address()).promise().state;
+  s->wait = {};
+  s->wait.kind = RoutineWait::Kind::Until;
+  s->wait.frame = Time::frameCount + 1;
+  s->wait.until = -1;
+  s->wait.pred = std::move(pred);
+}
+
+Routine::promise_type::FrameAwaiter Routine::promise_type::await_transform(NextFrame) { return {state}; }
+Routine::promise_type::SecondsAwaiter Routine::promise_type::await_transform(Seconds sec) {
+  return {state, sec.seconds};
+}
+Routine::promise_type::UntilAwaiter Routine::promise_type::await_transform(Until u) {
+  state->wait.timedOut = false;
+  return {state, std::move(u)};
+}
+Routine::promise_type::RoutineAwaiter Routine::promise_type::await_transform(RoutineHandle h) {
+  return {state, h.state()};
+}
+Routine::promise_type::RoutineAwaiter Routine::promise_type::await_transform(Routine r) {
+  auto h = state->scheduler->Start(std::move(r), state->owner);
+  return {state, h.state()};
+}
+
+RoutineScheduler::~RoutineScheduler() {
+  for (auto& s : routines_) {
+    if (s->coro) s->coro.destroy();
+    s->coro = {};
+    s->finished = true;
+  }
+}
+
+RoutineHandle RoutineScheduler::Start(Routine r, const Component* owner) {
+  auto coro = r.release();
+  if (!coro) return {};
+  auto s = std::make_shared<RoutineState>();
+  s->coro = coro;
+  s->scheduler = this;
+  s->owner = owner;
+  coro.promise().state = s.get();
+  routines_.push_back(s);
+  Resume(s);
+  return RoutineHandle(s);
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& h) {
+  const auto& s = h.state();
+  if (!s || s->finished || s->scheduler != this) return;
+  if (s->running) {
+    s->stopRequested = true;  // destroyed when its current step returns
+    return;
+  }
+  Finish(s);
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+  // Finish may resume waiters that start routines: walk a snapshot.
+  const auto snapshot = routines_;
+  for (const auto& s : snapshot)
+    if (s->owner == owner && !s->finished) Stop(RoutineHandle(s));
+}
+
+bool RoutineScheduler::Ready(RoutineState& s) const {
+  auto& w = s.wait;
+  if (Time::frameCount < w.frame) return false;
+  switch (w.kind) {
+    case RoutineWait::Kind::None:
+    case RoutineWait::Kind::Frame:
+      return true;
+    case RoutineWait::Kind::Seconds:
+      return Time::time >= w.until;
+    case RoutineWait::Kind::Until:
+      if (w.pred()) return true;
+      if (w.until >= 0 && Time::unscaledTime >= w.until) {
+        w.timedOut = true;
+        return true;
+      }
+      return false;
+    case RoutineWait::Kind::Routine:
+      return !w.other || w.other->finished;
+  }
+  return false;
+}
+
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+  s->wait = {};
+  s->running = true;
+  s->coro.resume();
+  s->running = false;
+  auto& promise = s->coro.promise();
+  if (promise.error) {
+    try {
+      std::rethrow_exception(promise.error);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("routine failed: ") + e.what());
+    } catch (...) {
+      Log::Error("routine failed: unknown exception");
+    }
+    promise.error = nullptr;
+    Finish(s);
+  } else if (s->coro.done() || s->stopRequested) {
+    Finish(s);
+  }
+}
+
+void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& s) {
+  if (s->finished) return;
+  s->finished = true;
+  if (s->coro) s->coro.destroy();
+  s->coro = {};
+  // A routine waiting for this one goes on at once, in this frame.
+  for (auto& w : std::exchange(s->waiters, {}))
+    if (!w->finished && w->wait.kind == RoutineWait::Kind::Routine && w->wait.other == s) Resume(w);
+}
+
+void RoutineScheduler::Tick() {
+  if (ticking_) return;
+  ticking_ = true;
+  // Routines started during the pass wait at least until the next frame, so the index walk
+  // over the growing list sees them without resuming them.
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (!s->finished && !s->running && Ready(*s)) Resume(s);
+  }
+  std::erase_if(routines_, [](const auto& s) { return s->finished; });
+  ticking_ = false;
+}
+
+}  // namespace hatchway

@@ -1,0 +1,61 @@
+#include "platform/engine/scene_object.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_graph.h"
+
+namespace hatchway {
+
+SceneObject::SceneObject(SceneGraph& graph, std::string n) : name(std::move(n)), graph_(graph) {}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::Create(std::string name, bool rect) { return Engine::Current().scene.Create(std::move(name), rect); }
+
+SceneObject* SceneObject::Find(std::string_view nameOrPath) { return Engine::Current().scene.Find(nameOrPath); }
+
+SceneObject* SceneObject::Instantiate(const SceneObject& original, Transform* parent) {
+  return original.graph_.Instantiate(original, parent);
+}
+
+void SceneObject::Destroy(SceneObject* obj, float delay) {
+  if (obj) obj->graph_.Destroy(obj, delay);
+}
+
+void SceneObject::Destroy(Component* c, float delay) {
+  if (c && c->gameObject()) c->gameObject()->graph_.Destroy(c, delay);
+}
+
+void SceneObject::DontDestroyOnLoad(SceneObject* obj) {
+  if (obj) obj->graph_.DontDestroyOnLoad(obj);
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (!t->gameObject()->active_) return false;
+  return !destroyed_;
+}
+
+void SceneObject::SetActive(bool value) {
+  if (value == active_) return;
+  const bool was = activeInHierarchy();
+  active_ = value;
+  const bool now = activeInHierarchy();
+  if (was != now) graph_.OnActiveChanged(this, now);
+}
+
+bool SceneObject::survivesSceneLoad() const {
+  const Transform* t = transform_;
+  while (t->parent()) t = t->parent();
+  return t->gameObject()->scene_ == SceneGraph::kPersistentScene;
+}
+
+Component* SceneObject::Attach(std::shared_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
+  components_.push_back(std::move(c));
+  graph_.OnAttached(raw);
+  return raw;
+}
+
+}  // namespace hatchway

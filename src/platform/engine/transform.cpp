@@ -1,0 +1,105 @@
+#include "platform/engine/transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/scene_object.h"
+
+namespace hatchway {
+
+namespace {
+float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+}  // namespace
+
+Transform::Transform(const Transform& o)
+    : Component(o), localPosition(o.localPosition), localRotation(o.localRotation), localScale(o.localScale) {}
+
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition;
+  return parent_->rotation() * Vector3::Scale(parent_->lossyScale(), localPosition) + parent_->position();
+}
+
+void Transform::SetPosition(Vector3 world) {
+  if (!parent_) {
+    localPosition = world;
+    return;
+  }
+  const Vector3 v = parent_->rotation().Inverse() * (world - parent_->position());
+  const Vector3 s = parent_->lossyScale();
+  localPosition = {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)};
+}
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || (parent && parent->IsChildOf(this))) return;
+  const Vector3 world = position();
+  const Quaternion rot = rotation();
+  const Vector3 scale = lossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(world);
+    localRotation = parent_ ? parent_->rotation().Inverse() * rot : rot;
+    const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+    localScale = {SafeDiv(scale.x, ps.x), SafeDiv(scale.y, ps.y), SafeDiv(scale.z, ps.z)};
+  }
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& list = parent_->children_;
+  std::erase(list, this);
+  const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(childCount() + (parent_ ? parent_->childCount() : 0)); }
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* node = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (auto* c : node->children_)
+      if (c->gameObject()->name == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    node = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(node);
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+}  // namespace hatchway

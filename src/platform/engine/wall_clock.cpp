@@ -1,0 +1,31 @@
+#include "platform/engine/wall_clock.h"
+
+namespace hatchway {
+
+WallClock::TimePoint WallClock::Now() const {
+  if (!virtual_) return std::chrono::system_clock::now() + offset_;
+  return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed_) + offset_;
+}
+
+std::tm WallClock::LocalTime() const {
+  const std::time_t t = std::chrono::system_clock::to_time_t(Now());
+  std::tm out{};
+  localtime_r(&t, &out);
+  return out;
+}
+
+int WallClock::LocalMillisecond() const {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
+  return static_cast<int>(((ms % 1000) + 1000) % 1000);
+}
+
+void WallClock::Advance(double seconds) {
+  if (virtual_) elapsed_ += std::chrono::duration<double>(seconds);
+}
+
+void WallClock::Set(TimePoint t) {
+  offset_ = std::chrono::system_clock::duration{0};
+  offset_ = t - Now();
+}
+
+}  // namespace hatchway
