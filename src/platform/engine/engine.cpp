@@ -17,7 +17,11 @@ Application WithDefaultPaths(Application app) {
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : app(WithDefaultPaths(std::move(options.app))),
+    : http_(std::move(options.http)),
+      prefs_(std::move(options.prefs)),
+      java_(std::move(options.java)),
+      app(WithDefaultPaths(std::move(options.app))),
+      services(std::move(options.services)),
       clock(options.virtualClock, options.clockStart),
       resources(app.dataPath / "resources") {
   if (current) throw std::logic_error("only one Engine may exist at a time");
@@ -28,6 +32,20 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   current = nullptr;
 }
+
+namespace {
+
+template <class T>
+T& Given(const std::shared_ptr<T>& part, const char* name) {
+  if (!part) throw std::logic_error(std::string("this engine was built without ") + name);
+  return *part;
+}
+
+}  // namespace
+
+HttpClient& Engine::http() const { return Given(http_, "an HTTP client"); }
+Prefs& Engine::prefs() const { return Given(prefs_, "a preferences store"); }
+JavaBridge& Engine::java() const { return Given(java_, "a Java bridge"); }
 
 Engine& Engine::Current() {
   if (!current) throw std::logic_error("no Engine is running");

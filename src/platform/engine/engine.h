@@ -15,17 +15,32 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/engine/wall_clock.h"
+#include "platform/services/services.h"
 
 namespace hatchway {
+
+class HttpClient;
+class Prefs;
+class JavaBridge;
 
 struct EngineOptions {
   // Tests run on a virtual clock: the wall clock advances with Step(dt) only.
   bool virtualClock = true;
   WallClock::TimePoint clockStart = std::chrono::system_clock::now();
   Application app;  // its paths default below dataPath when left empty
+  // Outside parts: the player passes the real ones, a test what it needs.
+  std::shared_ptr<HttpClient> http;
+  std::shared_ptr<Prefs> prefs;
+  std::shared_ptr<JavaBridge> java;
+  Services services;
 };
 
 class Engine {
+  // First, so that they outlive the scene and its components.
+  std::shared_ptr<HttpClient> http_;
+  std::shared_ptr<Prefs> prefs_;
+  std::shared_ptr<JavaBridge> java_;
+
  public:
   explicit Engine(EngineOptions options = {});
   ~Engine();
@@ -48,7 +63,14 @@ class Engine {
   // Per-frame hook for engine parts that advance with the frame loop (tweens, requests).
   void AddFrameHook(std::function<void(float dt)> hook) { frameHooks_.push_back(std::move(hook)); }
 
+  // The outside parts given in the options; reading one that was not given throws
+  // std::logic_error naming it.
+  HttpClient& http() const;
+  Prefs& prefs() const;
+  JavaBridge& java() const;
+
   Application app;
+  Services services;
   Random random;
   WallClock clock;
   RoutineScheduler routines;

@@ -1,0 +1,65 @@
+#pragma once
+// One HTTP GET, run by an HttpClient on its network thread and polled from the main thread.
+//
+//   auto req = engine.http().Get(url);
+//   req->timeout = 15;
+//   req->SendWebRequest();
+//   co_await Until{[req] { return req->isDone(); }};
+//   if (req->result() == WebRequestResult::Success) use(req->data());
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace hatchway {
+
+enum class WebRequestResult {
+  InProgress,
+  Success,
+  ConnectionError,      // no connection, time-out, abort, a body shorter than announced
+  ProtocolError,        // the server answered with an HTTP error status
+  DataProcessingError,  // anything else
+};
+
+const char* ToString(WebRequestResult result);
+
+class HttpClient;
+
+class WebRequest : public Object {
+ public:
+  struct State;  // shared with the network thread
+  WebRequest(HttpClient& client, std::string url);
+  ~WebRequest() override;  // aborts a running transfer
+
+  const std::string& url() const { return url_; }
+  // Seconds for the whole transfer; 0 means no limit. Read when the request is sent.
+  int timeout = 0;
+
+  // Hands the request to the network thread; a second call does nothing.
+  void SendWebRequest();
+  // Ends a running transfer as a connection error; does nothing once done.
+  void Abort();
+
+  bool isDone() const;
+  WebRequestResult result() const;
+  long responseCode() const;
+  // What went wrong, empty on success.
+  std::string error() const;
+  // 0 to 1; 0 while the length is not known, 1 once done.
+  float downloadProgress() const;
+  std::uint64_t downloadedBytes() const;
+  // The received body; complete once isDone().
+  const std::vector<std::uint8_t>& data() const;
+  std::string text() const;
+
+ private:
+  HttpClient& client_;
+  std::string url_;
+  std::shared_ptr<State> state_;
+};
+
+using WebRequestPtr = std::shared_ptr<WebRequest>;
+
+}  // namespace hatchway
