@@ -10,7 +10,9 @@
 
 namespace hatchway {
 
-// folder + "/" + relative, with "\" turned into "/".
+// folder + "/" + relative, with "\" turned into "/". No "/" is added after an empty folder or
+// one that already ends in a separator, nor before an empty relative. An absolute relative is
+// appended like any other: check outside input with IsSafeRelativePath first.
 std::string JoinPath(std::string_view folder, std::string_view relative);
 
 // A relative path that stays inside its folder: not empty, not absolute, no "." or ".." part,
@@ -18,15 +20,22 @@ std::string JoinPath(std::string_view folder, std::string_view relative);
 bool IsSafeRelativePath(std::string_view path);
 
 // Writes data to a temporary file beside target and renames it over target, so target is either
-// the old file or the whole new one. Creates missing parent folders. Throws std::system_error.
+// the old file or the whole new one. Creates missing parent folders. The temporary file is
+// ".<name>.<pid>.<16 hex digits>.part" (name cut short when long), fsynced before the rename;
+// the folder is fsynced after it. On failure the temporary file is removed and
+// std::system_error names target.
 void WriteFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> data);
 
 // Removes the temporary files that WriteFileAtomic leaves when its process dies mid-write, in
-// folder and below. Returns how many it removed; a missing folder is none.
+// folder and below: only names of that pattern whose pid is no running process. Files of live
+// processes, this one included, stay, so calling it while writes are in flight is safe (a
+// reused pid only delays the removal to a later run). Returns how many it removed; a missing
+// folder is none.
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& folder);
 
 // Every regular file below folder, as paths relative to it with "/" separators, in no set
-// order. A missing folder gives an empty list.
+// order. Symbolic links below folder are neither listed nor followed (folder itself may be
+// one). A missing folder gives an empty list; other errors throw std::system_error.
 std::vector<std::string> ListFilesRecursive(const std::filesystem::path& folder);
 
 }  // namespace hatchway

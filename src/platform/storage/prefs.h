@@ -1,6 +1,7 @@
 #pragma once
 // The preferences store: integers and strings by key in one SQLite file. Every write is its own
-// transaction, so a process killed while writing loses at most that write, never the file.
+// transaction, so a process killed while writing loses at most that write, never the file. One
+// thread at a time.
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -23,7 +24,8 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // A key holds one value; reading it as the other type gives the default.
+  // A key holds one value; reading it as the other type gives the default. A failing read or
+  // write throws PrefsError.
   int GetInt(const std::string& key, int defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
   void SetInt(const std::string& key, int value);

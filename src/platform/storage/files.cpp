@@ -1,0 +1,243 @@
+#include "platform/storage/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <random>
+#include <system_error>
+
+namespace hatchway {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTempSuffix = ".part";
+constexpr std::size_t kRandomDigits = 16;
+// Keeps ".<name>.<pid>.<random>.part" under the usual 255-byte limit of a file name.
+constexpr std::size_t kMaxNameInTemp = 200;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Returns close's result so a failed write-back of the data is not missed.
+  int Close() {
+    const int result = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
+[[noreturn]] void ThrowErrno(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+// Calls onFile(dirFd, prefix, name) for every regular file below folder, where prefix is the
+// relative path of its folder with a trailing "/" (empty at the top). Iterative, and it opens
+// each folder relative to the top one, so no full path is built per entry.
+template <typename OnFile>
+void WalkRegularFiles(const fs::path& folder, OnFile&& onFile) {
+  Fd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.get() < 0) {
+    if (errno == ENOENT) return;
+    ThrowErrno(errno, "cannot open folder " + folder.string());
+  }
+  std::vector<std::string> pending{std::string()};
+  while (!pending.empty()) {
+    const std::string relative = std::move(pending.back());
+    pending.pop_back();
+    const int fd = ::openat(root.get(), relative.empty() ? "." : relative.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed while we were scanning
+      ThrowErrno(errno, "cannot open folder " + (folder / relative).string());
+    }
+    DirPtr dir(::fdopendir(fd));
+    if (!dir) {
+      const int error = errno;
+      ::close(fd);
+      ThrowErrno(error, "cannot read folder " + (folder / relative).string());
+    }
+    const std::string prefix = relative.empty() ? relative : relative + "/";
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir.get());
+      if (!entry) {
+        if (errno != 0) ThrowErrno(errno, "cannot read folder " + (folder / relative).string());
+        break;
+      }
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      unsigned char type = entry->d_type;
+      if (type == DT_UNKNOWN) {
+        struct stat st;
+        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+      }
+      if (type == DT_REG) {
+        onFile(fd, prefix, name);
+      } else if (type == DT_DIR) {
+        pending.push_back(prefix + name);
+      }
+    }
+  }
+}
+
+bool IsHex(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The writer's pid when name is a temporary file of WriteFileAtomic, else 0.
+pid_t TempFileWriter(std::string_view name) {
+  if (name.size() < 2 || name.front() != '.' || !name.ends_with(kTempSuffix)) return 0;
+  std::string_view core = name.substr(1, name.size() - 1 - kTempSuffix.size());
+  const auto randomDot = core.rfind('.');
+  if (randomDot == std::string_view::npos) return 0;
+  const std::string_view random = core.substr(randomDot + 1);
+  if (random.size() != kRandomDigits || !IsHex(random)) return 0;
+  core = core.substr(0, randomDot);
+  const auto pidDot = core.rfind('.');
+  if (pidDot == std::string_view::npos || pidDot == 0) return 0;  // the name part is never empty
+  const std::string_view digits = core.substr(pidDot + 1);
+  if (digits.empty() || digits.size() > 9 || digits.front() == '0') return 0;
+  pid_t pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ProcessIsAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+std::string TempFileName(const std::string& name) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  // Cut at the start of a UTF-8 sequence, never inside one.
+  std::size_t keep = std::min(name.size(), kMaxNameInTemp);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string digits(kRandomDigits, '0');
+  std::uint64_t bits = random();
+  for (char& c : digits) {
+    c = kDigits[bits & 0xF];
+    bits >>= 4;
+  }
+  return "." + name.substr(0, keep) + "." + std::to_string(::getpid()) + "." + digits +
+         std::string(kTempSuffix);
+}
+
+int WriteAll(int fd, std::span<const std::uint8_t> data) {
+  const std::uint8_t* at = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, std::min<std::size_t>(left, std::size_t{1} << 30));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    at += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view relative) {
+  std::string joined(folder);
+  if (!joined.empty() && !relative.empty() && joined.back() != '/' && joined.back() != '\\') joined += '/';
+  joined += relative;
+  std::replace(joined.begin(), joined.end(), '\\', '/');
+  return joined;
+}
+
+bool IsSafeRelativePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == path.size()) return true;
+    start = end + 1;
+  }
+}
+
+void WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> data) {
+  const auto fail = [&](int error, const char* step) {
+    ThrowErrno(error, "WriteFileAtomic " + target.string() + ": " + step);
+  };
+  const fs::path folder = target.parent_path();
+  const std::string name = target.filename().string();
+  if (name.empty()) fail(EISDIR, "no file name");
+  if (!folder.empty()) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) fail(ec.value(), "cannot create folder");
+  }
+
+  fs::path temp;
+  int fd = -1;
+  // O_EXCL never reuses a file; a clash of the random part only costs another try.
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = folder / TempFileName(name);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 3)) fail(errno, "cannot create temporary file");
+  }
+  Fd file(fd);
+  const auto failAndRemove = [&](const char* step) {
+    const int error = errno;
+    file.Close();
+    ::unlink(temp.c_str());
+    fail(error, step);
+  };
+  if (WriteAll(file.get(), data) != 0) failAndRemove("cannot write");
+  if (::fsync(file.get()) != 0) failAndRemove("cannot sync");
+  if (file.Close() != 0) failAndRemove("cannot close");
+  if (::rename(temp.c_str(), target.c_str()) != 0) failAndRemove("cannot rename over target");
+
+  // The rename itself lives in the folder: sync it too, or a power cut may undo it.
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0 || ::fsync(dir.get()) != 0) fail(errno, "cannot sync folder");
+}
+
+std::size_t RemoveStaleTempFiles(const fs::path& folder) {
+  std::size_t removed = 0;
+  WalkRegularFiles(folder, [&](int dirFd, const std::string&, const char* name) {
+    const pid_t writer = TempFileWriter(name);
+    if (writer == 0 || ProcessIsAlive(writer)) return;
+    if (::unlinkat(dirFd, name, 0) == 0) ++removed;
+  });
+  return removed;
+}
+
+std::vector<std::string> ListFilesRecursive(const fs::path& folder) {
+  std::vector<std::string> files;
+  WalkRegularFiles(folder, [&](int, const std::string& prefix, const char* name) {
+    std::string& path = files.emplace_back();
+    path.reserve(prefix.size() + std::char_traits<char>::length(name));
+    path.append(prefix).append(name);
+  });
+  return files;
+}
+
+}  // namespace hatchway

@@ -1,0 +1,170 @@
+#include "platform/storage/prefs.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+namespace hatchway {
+
+namespace {
+
+// STRICT with ANY keeps what was stored as it was (the text "12" never reads as the integer 12),
+// and the check keeps the two kinds a key can hold.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value ANY NOT NULL CHECK (typeof(value) IN ('integer', 'text'))"
+    ") STRICT, WITHOUT ROWID";
+
+// A writer waits this long for another connection to the same file before the write fails.
+constexpr int kBusyTimeoutMs = 2000;
+
+struct StatementCloser {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+// Resets the statement and drops its bindings when a use of it ends, also by an exception.
+class Use {
+ public:
+  explicit Use(sqlite3_stmt* statement) : statement_(statement) {}
+  ~Use() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+}  // namespace
+
+struct Prefs::Impl {
+  std::string path;
+  sqlite3* db = nullptr;
+  Statement select;
+  Statement upsert;
+
+  ~Impl() {
+    select.reset();
+    upsert.reset();
+    sqlite3_close_v2(db);
+  }
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw PrefsError("Prefs " + path + ": " + what + ": " + sqlite3_errmsg(db));
+  }
+
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail("cannot open");
+  }
+
+  Statement Prepare(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+      Fail("cannot open");
+    }
+    return Statement(statement);
+  }
+
+  void BindKey(sqlite3_stmt* statement, const std::string& key) {
+    if (sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
+      Fail("cannot use key");
+    }
+  }
+
+  // Runs fn on the row of key, if there is one; returns whether there was.
+  template <typename Fn>
+  bool Read(const std::string& key, Fn&& fn) {
+    Use use(select.get());
+    BindKey(select.get(), key);
+    const int step = sqlite3_step(select.get());
+    if (step == SQLITE_DONE) return false;
+    if (step != SQLITE_ROW) Fail("cannot read " + key);
+    fn(select.get());
+    return true;
+  }
+
+  // One statement outside any transaction: SQLite commits it on its own.
+  template <typename BindValue>
+  void Write(const std::string& key, BindValue&& bindValue) {
+    Use use(upsert.get());
+    BindKey(upsert.get(), key);
+    if (bindValue(upsert.get()) != SQLITE_OK || sqlite3_step(upsert.get()) != SQLITE_DONE) {
+      Fail("cannot write " + key);
+    }
+  }
+};
+
+Prefs::Prefs(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
+  impl_->path = file.string();
+  const int opened = sqlite3_open_v2(impl_->path.c_str(), &impl_->db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (opened != SQLITE_OK) {
+    // Without a handle SQLite has no message of its own to give.
+    if (!impl_->db) throw PrefsError("Prefs " + impl_->path + ": cannot open: " + sqlite3_errstr(opened));
+    impl_->Fail("cannot open");
+  }
+  sqlite3_extended_result_codes(impl_->db, 1);
+  sqlite3_busy_timeout(impl_->db, kBusyTimeoutMs);
+  // WAL appends each commit to the log with write(), so once a write has returned it is in the
+  // kernel and survives the death of this process; a write cut short leaves an incomplete frame
+  // that the checksums make SQLite ignore. NORMAL syncs only at checkpoints: a power cut may
+  // take back the last commits but never damages the file, and writes on the main thread do
+  // not wait for the disk.
+  {
+    Statement mode = impl_->Prepare("PRAGMA journal_mode=WAL");
+    if (sqlite3_step(mode.get()) != SQLITE_ROW) impl_->Fail("cannot open");
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+    if (!name || std::string(name) != "wal") {
+      throw PrefsError("Prefs " + impl_->path + ": cannot open: the file system does not allow a WAL journal");
+    }
+  }
+  impl_->Exec("PRAGMA synchronous=NORMAL");
+  impl_->Exec(kSchema);
+  impl_->select = impl_->Prepare("SELECT value FROM prefs WHERE key = ?1");
+  impl_->upsert = impl_->Prepare(
+      "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+}
+
+Prefs::~Prefs() = default;
+
+int Prefs::GetInt(const std::string& key, int defaultValue) const {
+  int value = defaultValue;
+  impl_->Read(key, [&](sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) return;
+    const sqlite3_int64 stored = sqlite3_column_int64(row, 0);
+    if (stored >= INT_MIN && stored <= INT_MAX) value = static_cast<int>(stored);
+  });
+  return value;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) const {
+  std::string value = defaultValue;
+  impl_->Read(key, [&](sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    value.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+  });
+  return value;
+}
+
+void Prefs::SetInt(const std::string& key, int value) {
+  impl_->Write(key, [&](sqlite3_stmt* statement) { return sqlite3_bind_int64(statement, 2, value); });
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+  impl_->Write(key, [&](sqlite3_stmt* statement) {
+    return sqlite3_bind_text64(statement, 2, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  });
+}
+
+bool Prefs::HasKey(const std::string& key) const {
+  return impl_->Read(key, [](sqlite3_stmt*) {});
+}
+
+}  // namespace hatchway
