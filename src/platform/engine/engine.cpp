@@ -80,6 +80,7 @@ void Engine::Step(float dt) {
   scene.StartPending();
   routines.Tick();
   scene.UpdateAll();
+  tweens.Advance(Time::deltaTime, Time::unscaledDeltaTime);
   for (auto& hook : frameHooks_) hook(Time::deltaTime);
   scenes.Tick();
   scene.ProcessDestroyQueue();

@@ -16,6 +16,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/wall_clock.h"
 #include "platform/services/services.h"
+#include "platform/tween/tweens.h"
 
 namespace hatchway {
 
@@ -74,6 +75,7 @@ class Engine {
   Random random;
   WallClock clock;
   RoutineScheduler routines;
+  Tweens tweens;
   SceneGraph scene{routines};
   SceneManager scenes{*this};
   Resources resources;
