@@ -4,9 +4,13 @@
 
 namespace hatchway {
 
+// The scene object the analytics service lives on; the launcher keeps it across scene loads.
+inline constexpr const char* kAnalyticsObjectName = "AnalyticsService";
+
 enum class AdAction { Request, Loaded, Show, FailedShow, RewardReceived, Clicked };
 enum class AdType { RewardedVideo, Interstitial, Banner, OfferWall };
 
+// The value's name: "Request", "RewardedVideo", ...
 const char* ToString(AdAction action);
 const char* ToString(AdType type);
 

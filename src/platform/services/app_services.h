@@ -16,6 +16,7 @@ enum class DependencyStatus {
   UnavailableOther,
 };
 
+// The value's name: "Available", "UnavailableMissing", ...
 const char* ToString(DependencyStatus status);
 
 class AppServices {

@@ -4,6 +4,9 @@
 
 namespace hatchway {
 
+// The scene object the attribution service lives on; the launcher keeps it across scene loads.
+inline constexpr const char* kAttributionObjectName = "AttributionService";
+
 class Attribution {
  public:
   virtual ~Attribution() = default;
