@@ -22,7 +22,7 @@ class HttpClient {
 
  private:
   friend class WebRequest;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;  // requests hold it weakly, so they may outlive the client
 };
 
 }  // namespace hatchway

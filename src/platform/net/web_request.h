@@ -27,6 +27,8 @@ const char* ToString(WebRequestResult result);
 
 class HttpClient;
 
+// A request may outlive its client: one sent after the client is gone, or still running when
+// it is destroyed, ends as a connection error.
 class WebRequest : public Object {
  public:
   struct State;  // shared with the network thread
@@ -50,12 +52,11 @@ class WebRequest : public Object {
   // 0 to 1; 0 while the length is not known, 1 once done.
   float downloadProgress() const;
   std::uint64_t downloadedBytes() const;
-  // The received body; complete once isDone().
+  // The received body, empty until isDone() (the network thread owns it until then).
   const std::vector<std::uint8_t>& data() const;
   std::string text() const;
 
  private:
-  HttpClient& client_;
   std::string url_;
   std::shared_ptr<State> state_;
 };

@@ -1,0 +1,244 @@
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/net/web_request_state.h"
+
+namespace hatchway {
+
+namespace {
+
+using State = WebRequest::State;
+
+constexpr long kMaxRedirects = 10;
+constexpr long kBufferSize = 128 * 1024;  // fewer write calls for bundles of several MiB
+constexpr long kMaxCachedConnections = 16;
+constexpr int kIdleWaitMs = 1000;
+// A Content-Length beyond this is not trusted for reserving memory up front.
+constexpr curl_off_t kMaxReserve = curl_off_t{256} << 20;
+
+struct Transfer {
+  std::shared_ptr<State> state;
+  CURL* easy = nullptr;
+  bool sized = false;
+  char errorText[CURL_ERROR_SIZE] = {};
+};
+
+// Runs on the network thread. Reserves the whole body once the length is known, so the
+// body is copied once, from curl's buffer into the request.
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  State& state = *transfer.state;
+  const size_t n = size * count;
+  std::lock_guard lock(state.mu);
+  if (state.done.load(std::memory_order_relaxed)) return CURL_WRITEFUNC_ERROR;  // aborted
+  try {
+    if (!transfer.sized) {
+      transfer.sized = true;
+      curl_off_t length = -1;
+      if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+              CURLE_OK &&
+          length > 0) {
+        state.expected.store(length, std::memory_order_relaxed);
+        state.body.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
+      }
+    }
+    state.body.insert(state.body.end(), data, data + n);
+  } catch (const std::bad_alloc&) {
+    return CURL_WRITEFUNC_ERROR;
+  }
+  state.received.fetch_add(n, std::memory_order_relaxed);
+  return n;
+}
+
+// Everything that keeps the body from arriving whole is a connection error, a cut-off body
+// (CURLE_PARTIAL_FILE) and a missing file:// file included; only failures to take in or
+// decode what did arrive are data processing errors.
+WebRequestResult Classify(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return WebRequestResult::Success;
+    case CURLE_WRITE_ERROR:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return WebRequestResult::DataProcessingError;
+    default:
+      return WebRequestResult::ConnectionError;
+  }
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  Impl();
+  ~Impl();
+  void Stop();
+
+  CURLM* multi = nullptr;
+  std::mutex mu;
+  std::vector<std::shared_ptr<State>> incoming;  // sent, not yet picked up by the network thread
+  bool stopping = false;
+  std::thread thread;
+
+ private:
+  // Network thread only.
+  void Run();
+  void Start(std::shared_ptr<State> state);
+  void Complete(CURL* easy, CURLcode code);
+  void DropAborted();
+  void Release(Transfer& transfer);
+  std::vector<std::unique_ptr<Transfer>> active_;
+};
+
+HttpClient::Impl::Impl() {
+  // Once per process, before any thread uses curl; never undone, other clients may follow.
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (initialised != CURLE_OK) throw std::runtime_error("curl_global_init failed");
+  multi = curl_multi_init();
+  if (multi == nullptr) throw std::runtime_error("curl_multi_init failed");
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
+  thread = std::thread([this] { Run(); });
+}
+
+HttpClient::Impl::~Impl() {
+  Stop();
+  curl_multi_cleanup(multi);
+}
+
+void HttpClient::Impl::Stop() {
+  {
+    std::lock_guard lock(mu);
+    stopping = true;
+  }
+  curl_multi_wakeup(multi);
+  if (thread.joinable()) thread.join();
+}
+
+void HttpClient::Impl::Run() {
+  for (;;) {
+    std::vector<std::shared_ptr<State>> fresh;
+    {
+      std::lock_guard lock(mu);
+      if (stopping) break;
+      fresh.swap(incoming);
+    }
+    for (auto& state : fresh) Start(std::move(state));
+    DropAborted();
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg == CURLMSG_DONE) Complete(msg->easy_handle, msg->data.result);
+    }
+    curl_multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
+  }
+  for (auto& transfer : active_) {
+    transfer->state->Finish(WebRequestResult::ConnectionError, 0, "The HTTP client was shut down");
+    Release(*transfer);
+  }
+  active_.clear();
+  std::lock_guard lock(mu);
+  for (auto& state : incoming) {
+    state->Finish(WebRequestResult::ConnectionError, 0, "The HTTP client was shut down");
+  }
+  incoming.clear();
+}
+
+void HttpClient::Impl::Start(std::shared_ptr<State> state) {
+  if (state->done.load(std::memory_order_acquire)) return;  // aborted before it got here
+  auto transfer = std::make_unique<Transfer>();
+  transfer->state = std::move(state);
+  CURL* easy = curl_easy_init();
+  if (easy == nullptr) {
+    transfer->state->Finish(WebRequestResult::ConnectionError, 0, "curl_easy_init failed");
+    return;
+  }
+  transfer->easy = easy;
+  curl_easy_setopt(easy, CURLOPT_URL, transfer->state->url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  // A server may send us elsewhere on the web, never into the local file system.
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(transfer->state->timeout));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  if (const CURLMcode added = curl_multi_add_handle(multi, easy); added != CURLM_OK) {
+    transfer->state->Finish(WebRequestResult::ConnectionError, 0, curl_multi_strerror(added));
+    curl_easy_cleanup(easy);
+    return;
+  }
+  active_.push_back(std::move(transfer));
+}
+
+void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
+  const auto it = std::find_if(active_.begin(), active_.end(),
+                               [easy](const auto& t) { return t->easy == easy; });
+  if (it == active_.end()) return;
+  Transfer& transfer = **it;
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  if (code == CURLE_OK && status >= 400) {
+    transfer.state->Finish(WebRequestResult::ProtocolError, status,
+                           "HTTP error " + std::to_string(status));
+  } else if (code == CURLE_OK) {
+    transfer.state->Finish(WebRequestResult::Success, status, {});
+  } else {
+    const char* text = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
+    transfer.state->Finish(Classify(code), status, text);
+  }
+  Release(transfer);
+  active_.erase(it);
+}
+
+void HttpClient::Impl::DropAborted() {
+  std::erase_if(active_, [this](const auto& transfer) {
+    if (!transfer->state->done.load(std::memory_order_acquire)) return false;
+    Release(*transfer);
+    return true;
+  });
+}
+
+void HttpClient::Impl::Release(Transfer& transfer) {
+  curl_multi_remove_handle(multi, transfer.easy);
+  curl_easy_cleanup(transfer.easy);
+  transfer.easy = nullptr;
+}
+
+void Submit(HttpClient::Impl& client, std::shared_ptr<State> state) {
+  {
+    std::lock_guard lock(client.mu);
+    if (!client.stopping) {
+      client.incoming.push_back(std::move(state));
+      state = nullptr;
+    }
+  }
+  if (state) {
+    state->Finish(WebRequestResult::ConnectionError, 0, "The HTTP client was shut down");
+    return;
+  }
+  curl_multi_wakeup(client.multi);
+}
+
+void Wake(HttpClient::Impl& client) { curl_multi_wakeup(client.multi); }
+
+HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {}
+
+HttpClient::~HttpClient() { impl_->Stop(); }
+
+WebRequestPtr HttpClient::Get(const std::string& url) {
+  return std::make_shared<WebRequest>(*this, url);
+}
+
+}  // namespace hatchway

@@ -1,0 +1,44 @@
+#pragma once
+// What a WebRequest shares with the network thread (internal to platform/net).
+//
+// The network thread appends to `body` under `mu` and sets the outcome once; whoever finishes
+// first (the network thread, or the main thread aborting) wins. After `done` is set nobody
+// writes again, so the main thread reads the outcome and the body without the lock.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/net/http_client.h"
+#include "platform/net/web_request.h"
+
+namespace hatchway {
+
+struct WebRequest::State {
+  std::string url;
+  int timeout = 0;
+  bool sent = false;                        // main thread only
+  std::weak_ptr<HttpClient::Impl> client;  // main thread only
+
+  std::mutex mu;
+  std::vector<std::uint8_t> body;
+  std::atomic<std::uint64_t> received{0};
+  std::atomic<std::int64_t> expected{-1};  // Content-Length, -1 while unknown
+
+  std::atomic<bool> done{false};
+  WebRequestResult result = WebRequestResult::InProgress;
+  long responseCode = 0;
+  std::string error;
+
+  // Sets the outcome unless one is set already; false if it was.
+  bool Finish(WebRequestResult r, long code, std::string text);
+};
+
+// Hands a sent request to the client's network thread, or fails it when the client is stopping.
+void Submit(HttpClient::Impl& client, std::shared_ptr<WebRequest::State> state);
+// Makes the network thread look at its transfers again (after an abort).
+void Wake(HttpClient::Impl& client);
+
+}  // namespace hatchway
