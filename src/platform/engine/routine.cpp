@@ -8,6 +8,18 @@
 
 namespace hatchway {
 
+namespace {
+void LogFailure(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("routine failed: ") + e.what());
+  } catch (...) {
+    Log::Error("routine failed: unknown exception");
+  }
+}
+}  // namespace
+
 bool RoutineHandle::done() const { return !state_ || state_->finished; }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -64,7 +76,7 @@ Routine::promise_type::SecondsAwaiter Routine::promise_type::await_transform(Sec
   return {state, sec.seconds};
 }
 Routine::promise_type::UntilAwaiter Routine::promise_type::await_transform(Until u) {
-  state->wait.timedOut = false;
+  state->timedOut = false;
   return {state, std::move(u)};
 }
 Routine::promise_type::RoutineAwaiter Routine::promise_type::await_transform(RoutineHandle h) {
@@ -125,7 +137,7 @@ bool RoutineScheduler::Ready(RoutineState& s) const {
     case RoutineWait::Kind::Until:
       if (w.pred()) return true;
       if (w.until >= 0 && Time::unscaledTime >= w.until) {
-        w.timedOut = true;
+        s.timedOut = true;
         return true;
       }
       return false;
@@ -142,14 +154,7 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   s->running = false;
   auto& promise = s->coro.promise();
   if (promise.error) {
-    try {
-      std::rethrow_exception(promise.error);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("routine failed: ") + e.what());
-    } catch (...) {
-      Log::Error("routine failed: unknown exception");
-    }
-    promise.error = nullptr;
+    LogFailure(std::exchange(promise.error, nullptr));
     Finish(s);
   } else if (s->coro.done() || s->stopRequested) {
     Finish(s);
@@ -173,7 +178,16 @@ void RoutineScheduler::Tick() {
   // over the growing list sees them without resuming them.
   for (std::size_t i = 0; i < routines_.size(); ++i) {
     auto s = routines_[i];
-    if (!s->finished && !s->running && Ready(*s)) Resume(s);
+    if (s->finished || s->running) continue;
+    bool ready = false;
+    try {
+      ready = Ready(*s);
+    } catch (...) {
+      // A condition that throws ends its routine like a step that throws.
+      LogFailure(std::current_exception());
+      Finish(s);
+    }
+    if (ready) Resume(s);
   }
   std::erase_if(routines_, [](const auto& s) { return s->finished; });
   ticking_ = false;

@@ -43,7 +43,12 @@ struct Seconds {
 };
 // Waits until pred() is true, checked once a frame. With a timeout (unscaled seconds) it also
 // ends when the time is up; co_await then yields false.
+// GCC 12 destroys a lambda that captures by value twice when it is written inside the co_await
+// expression: name such a predicate first (auto done = [req] {...}; co_await Until{done};).
 struct Until {
+  // A constructor, not an aggregate: GCC 12 also destroys the members of an aggregate built in a
+  // co_await expression twice.
+  Until(std::function<bool()> p, float t = -1) : pred(std::move(p)), timeout(t) {}
   std::function<bool()> pred;
   float timeout = -1;
 };
@@ -76,7 +81,6 @@ struct RoutineWait {
   double until = 0;             // scaled time (Seconds) or unscaled deadline (Until with timeout)
   std::function<bool()> pred;
   std::shared_ptr<RoutineState> other;
-  bool timedOut = false;
 };
 
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
@@ -84,6 +88,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   RoutineScheduler* scheduler = nullptr;
   const Component* owner = nullptr;
   RoutineWait wait;
+  bool timedOut = false;  // how the last Until ended; read when the routine goes on
   bool finished = false;
   bool running = false;
   bool stopRequested = false;
@@ -133,7 +138,7 @@ struct Routine::promise_type::UntilAwaiter {
   Until u;
   bool await_ready() const { return u.pred(); }
   void await_suspend(std::coroutine_handle<>);
-  bool await_resume() const noexcept { return !s->wait.timedOut; }
+  bool await_resume() const noexcept { return !s->timedOut; }
 };
 
 struct Routine::promise_type::RoutineAwaiter {
