@@ -18,6 +18,11 @@ struct DelegateKey {
   bool operator==(const DelegateKey&) const = default;
 };
 
+namespace detail {
+// One counter for every From, whatever the callable's type, so no two identities meet.
+inline std::atomic<std::uintptr_t> nextDelegateIdentity{1};
+}  // namespace detail
+
 template <class Sig>
 class Delegate;
 
@@ -49,9 +54,8 @@ class Delegate<R(Args...)> {
   // A lambda or other callable: each call of From makes a new identity; copies share it.
   template <class F>
   static Delegate From(F&& f) {
-    static std::atomic<std::uintptr_t> next{1};
     DelegateKey key;
-    key.method[1] = next.fetch_add(1);
+    key.method[1] = detail::nextDelegateIdentity.fetch_add(1);
     return Delegate(std::function<R(Args...)>(std::forward<F>(f)), key);
   }
 

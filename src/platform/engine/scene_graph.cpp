@@ -10,13 +10,6 @@
 
 namespace hatchway {
 
-namespace {
-void Wake(Component* c) {
-  if (!c->enabled) return;
-  c->OnEnable();
-}
-}  // namespace
-
 SceneGraph::~SceneGraph() {
   // Teardown at the end of a run: no callbacks, just release.
   for (auto& o : objects_) {
@@ -125,30 +118,49 @@ void SceneGraph::OnAttached(Component* c) {
   if (building_ == 0 && c->owner_->activeInHierarchy()) {
     c->awoken_ = true;
     c->Awake();
-    if (!c->destroyed_) Wake(c);
+    if (!c->destroyed_ && c->enabled) c->OnEnable();
   }
 }
 
-void SceneGraph::AwakeTree(SceneObject* obj) {
-  if (!obj || !obj->activeInHierarchy()) return;
+namespace {
+// o and the descendants whose own flags are on: the part of the tree whose active-in-hierarchy
+// follows o's.
+template <class F>
+void VisitFollowing(const SceneObject& o, F&& f) {
+  f(o);
+  for (auto* child : o.transform()->children())
+    if (child->gameObject()->activeSelf()) VisitFollowing(*child->gameObject(), f);
+}
+}  // namespace
+
+void SceneGraph::Wake(SceneObject* obj, bool enableAwoken) {
   // Awake for the whole tree first, then OnEnable, as a loaded scene expects.
-  std::vector<Component*> woken;
-  obj->VisitTree(false, [&](const SceneObject& o) {
-    for (auto& c : o.components_)
-      if (!c->awoken_ && !c->destroyed_) {
+  std::vector<Component*> fresh;
+  std::vector<Component*> enabling;
+  VisitFollowing(*obj, [&](const SceneObject& o) {
+    for (auto& c : o.components_) {
+      if (c->destroyed_) continue;
+      if (!c->awoken_) {
         c->awoken_ = true;
-        woken.push_back(c.get());
+        fresh.push_back(c.get());
+        enabling.push_back(c.get());
+      } else if (enableAwoken) {
+        enabling.push_back(c.get());
       }
+    }
   });
-  for (auto* c : woken) c->Awake();
-  for (auto* c : woken)
-    if (!c->destroyed_) Wake(c);
+  for (auto* c : fresh) c->Awake();
+  for (auto* c : enabling)
+    if (!c->destroyed_ && c->enabled) c->OnEnable();
+}
+
+void SceneGraph::AwakeTree(SceneObject* obj) {
+  if (obj && obj->activeInHierarchy()) Wake(obj, false);
 }
 
 void SceneGraph::OnActiveChanged(SceneObject* obj, bool nowActive) {
-  if (nowActive) return AwakeTree(obj);
-  obj->VisitTree(true, [&](const SceneObject& o) {
-    if (&o != obj && !o.active_) return;
+  if (nowActive) return Wake(obj, true);
+  VisitFollowing(*obj, [&](const SceneObject& o) {
     for (auto& c : o.components_)
       if (c->awoken_ && c->enabled && !c->destroyed_) c->OnDisable();
   });

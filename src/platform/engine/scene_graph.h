@@ -68,6 +68,9 @@ class SceneGraph {
   void OnActiveChanged(SceneObject* obj, bool nowActive);
 
  private:
+  // Awake for the components of obj's active tree that never had it, then OnEnable for those and,
+  // with enableAwoken (the tree has just become active again), for the others too.
+  void Wake(SceneObject* obj, bool enableAwoken);
   void DestroyNow(SceneObject* obj);
   void DestroyComponentNow(Component* c);
   void Unlink(SceneObject* obj);

@@ -14,19 +14,23 @@ float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 Transform::Transform(const Transform& o)
     : Component(o), localPosition(o.localPosition), localRotation(o.localRotation), localScale(o.localScale) {}
 
-Vector3 Transform::position() const {
-  if (!parent_) return localPosition;
-  return parent_->rotation() * Vector3::Scale(parent_->lossyScale(), localPosition) + parent_->position();
+// Each level applies its own scale, then its rotation, then its offset: going through the world
+// rotation and lossy scale instead is wrong once a rotated level sits in a non-uniformly scaled one.
+Vector3 Transform::TransformPoint(Vector3 p) const {
+  const Vector3 inParent = localRotation * Vector3::Scale(localScale, p) + localPosition;
+  return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  const Vector3 v = localRotation.Inverse() * (inParent - localPosition);
+  return {SafeDiv(v.x, localScale.x), SafeDiv(v.y, localScale.y), SafeDiv(v.z, localScale.z)};
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+
 void Transform::SetPosition(Vector3 world) {
-  if (!parent_) {
-    localPosition = world;
-    return;
-  }
-  const Vector3 v = parent_->rotation().Inverse() * (world - parent_->position());
-  const Vector3 s = parent_->lossyScale();
-  localPosition = {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)};
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }

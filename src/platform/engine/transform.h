@@ -19,6 +19,9 @@ class Transform : public Component {
 
   Vector3 position() const;  // world
   void SetPosition(Vector3 world);
+  // A point of this node's space in world space, and back.
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
   Quaternion rotation() const;
   Vector3 lossyScale() const;
   Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
