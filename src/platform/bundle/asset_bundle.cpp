@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/bundle/prefab_asset.h"
-#include "platform/bundle/scene_asset.h"
-#include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
+#include "platform/bundle/asset_decode.h"
 #include "platform/core/log.h"
 
 namespace hatchway {
@@ -66,7 +63,7 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(const std::string& name, AssetKin
   if (it == index_.end()) return nullptr;
   std::vector<std::uint8_t> bytes;
   if (!ReadEntry(it->second, name, bytes)) return nullptr;
-  auto asset = Decode(name, kind, std::move(bytes));
+  auto asset = DecodeAsset(name, kind, std::move(bytes));
   if (!asset) return nullptr;
   std::erase_if(loaded_, [](const std::weak_ptr<Asset>& w) { return w.expired(); });
   loaded_.push_back(asset);
@@ -101,23 +98,6 @@ bool AssetBundle::ReadEntry(std::uint64_t index, const std::string& name, std::v
   if (done != out.size()) return fail("shorter than declared: " + error);
   if (tail != 0) return fail(tail > 0 ? std::string("longer than declared") : error);
   return true;
-}
-
-std::shared_ptr<Asset> AssetBundle::Decode(const std::string& name, AssetKind kind, std::vector<std::uint8_t> bytes) {
-  switch (kind) {
-    case AssetKind::Text:
-      return std::make_shared<TextAsset>(name, std::move(bytes));
-    case AssetKind::Texture:
-      return Texture::FromPng(name, bytes);
-    case AssetKind::Prefab:
-    case AssetKind::Scene: {
-      auto data = SceneDataAsset::Parse(name, std::string(bytes.begin(), bytes.end()));
-      if (data.is_discarded()) return nullptr;
-      if (kind == AssetKind::Prefab) return std::make_shared<PrefabAsset>(name, std::move(data));
-      return std::make_shared<SceneAsset>(name, std::move(data));
-    }
-  }
-  return nullptr;
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {

@@ -50,7 +50,6 @@ class AssetBundle final : public Object {
  private:
   AssetBundle(std::string path, zip* archive, std::unordered_map<std::string, std::uint64_t> index);
   bool ReadEntry(std::uint64_t index, const std::string& name, std::vector<std::uint8_t>& out);
-  std::shared_ptr<Asset> Decode(const std::string& name, AssetKind kind, std::vector<std::uint8_t> bytes);
 
   mutable std::mutex mu_;
   std::string path_;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/bundle/asset_decode.h"
+
 namespace hatchway {
 
 namespace {
@@ -45,6 +47,12 @@ std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view p
   std::ifstream in(*file, std::ios::binary);
   if (!in) return std::nullopt;
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::shared_ptr<Object> Resources::LoadAsset(std::string_view path, AssetKind kind) const {
+  auto bytes = LoadBytes(path);
+  if (!bytes) return nullptr;
+  return DecodeAsset(std::string(path), kind, std::move(*bytes));
 }
 
 }  // namespace hatchway

@@ -8,6 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/bundle/asset_kind.h"
+#include "platform/core/object.h"
+
 namespace hatchway {
 
 class Resources {
@@ -18,6 +21,9 @@ class Resources {
   std::optional<std::filesystem::path> Locate(std::string_view path) const;
   std::optional<std::string> LoadText(std::string_view path) const;
   std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path) const;
+  // The resource read as the same asset kinds a bundle answers; null when it is missing or not
+  // of that kind.
+  std::shared_ptr<Object> LoadAsset(std::string_view path, AssetKind kind) const;
   const std::filesystem::path& root() const { return root_; }
 
  private:

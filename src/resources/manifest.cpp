@@ -1,0 +1,105 @@
+#include "resources/manifest.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/storage/files.h"
+
+namespace hatchway {
+
+namespace {
+
+constexpr std::size_t kRecordLines = 5;
+
+std::vector<std::string> Split(std::string_view text) {
+  std::vector<std::string> parts;
+  for (;;) {
+    const auto comma = text.find(',');
+    parts.emplace_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) return parts;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<std::int32_t> ParseInt(std::string_view text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+struct Fault {
+  ManifestError error;
+};
+
+Fault At(std::size_t index, std::string message) { return Fault{{index + 1, std::move(message)}}; }
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::int32_t Number(std::span<const std::string> lines, std::size_t index, const char* what) {
+  auto value = ParseInt(lines[index]);
+  if (!value) throw At(index, std::string(what) + " " + Quoted(lines[index]) + " is not a decimal integer");
+  return *value;
+}
+
+std::vector<std::size_t> Dependencies(std::string_view line, std::size_t index, std::size_t records) {
+  std::vector<std::size_t> deps;
+  if (line.empty()) return deps;
+  for (const auto& part : Split(line)) {
+    auto value = ParseInt(part);
+    if (!value) throw At(index, "dependency " + Quoted(part) + " is not a decimal integer");
+    if (*value < 0 || static_cast<std::size_t>(*value) >= records) {
+      throw At(index, "dependency " + part + " names no record (there are " + std::to_string(records) + ")");
+    }
+    deps.push_back(static_cast<std::size_t>(*value));
+  }
+  return deps;
+}
+
+std::vector<ResItemPtr> Parse(std::span<const std::string> lines) {
+  const std::size_t n = lines.size();
+  const std::size_t tail = n % kRecordLines;
+  // One empty line may close the text; any other remainder is a record cut short.
+  if (tail != 0 && !(tail == 1 && lines.back().empty())) {
+    throw At(n - tail, "incomplete record: " + std::to_string(tail) + " of 5 lines");
+  }
+  const std::size_t records = n / kRecordLines;
+  std::vector<ResItemPtr> items;
+  items.reserve(records);
+  std::vector<std::vector<std::size_t>> deps(records);
+  std::unordered_map<std::string_view, std::size_t> lastOfName;
+  lastOfName.reserve(records);
+  for (std::size_t r = 0; r < records; ++r) {
+    const std::size_t i = r * kRecordLines;
+    auto item = std::make_shared<ResItem>();
+    if (!IsSafeRelativePath(lines[i])) {
+      throw At(i, "bundle file name " + Quoted(lines[i]) + " would leave its folder");
+    }
+    item->abFileName = lines[i];
+    item->resFileNameList = Split(lines[i + 1]);
+    item->size = Number(lines, i + 2, "size");
+    item->level = Number(lines, i + 3, "level");
+    deps[r] = Dependencies(lines[i + 4], i + 4, records);
+    lastOfName[lines[i]] = r;
+    items.push_back(std::move(item));
+  }
+  for (auto& item : items) {
+    for (std::size_t d : deps[lastOfName[item->abFileName]]) item->depResItemList.push_back(items[d].get());
+  }
+  return items;
+}
+
+}  // namespace
+
+Manifest ParseManifest(std::span<const std::string> lines) {
+  try {
+    return Manifest{Parse(lines), std::nullopt};
+  } catch (Fault& fault) {
+    return Manifest{{}, std::move(fault.error)};
+  }
+}
+
+}  // namespace hatchway

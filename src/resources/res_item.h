@@ -1,0 +1,37 @@
+#pragma once
+// One bundle of the resource catalogue.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bundle/asset_bundle.h"
+#include "platform/core/object.h"
+
+namespace hatchway {
+
+class ResItem;
+using ResItemPtr = std::shared_ptr<ResItem>;
+
+class ResItem : public Object, public std::enable_shared_from_this<ResItem> {
+ public:
+  // From the manifest.
+  std::string abFileName;                     // relative to its folder, e.g. "ui/common.ab"
+  std::vector<std::string> resFileNameList;   // "Assets/Resources/..." asset names it holds
+  std::int32_t size = 0;                      // bytes; its weight in load progress
+  std::int32_t level = 0;                     // 3: fetched only on demand
+  // Loaded before this one, in manifest order. Items of one catalogue, which owns them all
+  // (dependencies may form cycles, so they are not owners).
+  std::vector<ResItem*> depResItemList;
+
+  // Set when the catalogue is built; fixed afterwards.
+  std::string abUrl;
+  std::string abFile;
+
+  bool abFileExists = false;
+  std::shared_ptr<AssetBundle> assetBundle;   // while loaded
+  float downloadProgress = 0;
+  bool isDownloadError = false;
+};
+
+}  // namespace hatchway

@@ -1,0 +1,24 @@
+#include "resources/res_manager.h"
+
+#include "services/coroutine_manager.h"
+
+namespace hatchway {
+
+void ResManager::Reset() {
+  if (onFrame_ && CoroutineManager::instance) CoroutineManager::RemoveCoroutine(onFrame_);
+  onFrame_ = nullptr;
+  downloadItemList.Clear();
+  withRequest_ = 0;
+  httpUrl.reset();
+  resItemList.clear();
+  resDict.clear();
+  resourcesPathDict.clear();
+  ABresourcesPathDict.clear();
+  byUrl_.clear();
+  byFile_.clear();
+  streamingFolder_.reset();
+  persistentFolder_.reset();
+  dataFolder_.reset();
+}
+
+}  // namespace hatchway

@@ -1,0 +1,120 @@
+#pragma once
+// The resource manager: the catalogue of bundles built from the manifest, the download queue
+// every HTTP fetch goes through, and loading of assets and scenes from bundles or from the
+// resources built into the app. Static, main thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/bundle/asset_kind.h"
+#include "platform/engine/routine.h"
+#include "resources/download_item.h"
+#include "resources/download_item_list.h"
+#include "resources/res_async_result.h"
+#include "resources/res_item.h"
+#include "resources/res_loaded_handler.h"
+
+namespace hatchway {
+
+class ResManager {
+ public:
+  static constexpr const char* AB_RESOURCES_PATH = "Assets/Resources/";
+  static constexpr const char* RESOURCES_PATH = "Resources/";
+  static constexpr int maxDownload = 5;  // requests running at once
+  static constexpr int maxRetryNum = 3;  // attempts of one entry
+
+  // --- Catalogue ---------------------------------------------------------------------------
+  // Base URL of the content server; nullopt until PrepareForAb stores one.
+  static inline std::optional<std::string> httpUrl;
+  // Manifest order; dependency numbers are positions here. Filled only by PrepareForAb.
+  static inline std::vector<ResItemPtr> resItemList;
+  // Asset name ("Assets/Resources/...") to its bundle.
+  static inline std::unordered_map<std::string, ResItemPtr> resDict;
+  // Kept conversions of paths that contain "Common".
+  static inline std::unordered_map<std::string, std::string> resourcesPathDict;
+  static inline std::unordered_map<std::string, std::string> ABresourcesPathDict;
+
+  // Builds the catalogue from the manifest lines. With no server nothing happens (not bundle
+  // mode). A malformed manifest is refused with an error line naming its line: then nothing is
+  // stored, the state stays as it was, and the result is false.
+  static bool PrepareForAb(std::optional<std::string> httpUrl, const std::vector<std::string>& manifestLineAry,
+                           const std::vector<std::string>& streamingAssetsFileList);
+  static bool isAbMode() { return httpUrl.has_value(); }
+  static std::optional<std::string> GetHttpUrl() { return httpUrl; }
+  // The bundle that holds asset (a path in the resources tree, with extension), or null.
+  static ResItemPtr GetResItem(const std::string& asset);
+
+  // A folder joined with path, "/" as the only separator.
+  static std::string GetStreamingPath(std::string_view path);
+  static std::string GetPersistentPath(std::string_view path);
+  static std::string GetDataPath(std::string_view path);
+  // "Assets/Resources/" + path: the catalogue key and the asset name inside a bundle.
+  static std::string GetABResourcesPath(const std::string& path);
+  // path without its extension: the built-in resource name. A path without "." is kept whole.
+  static std::string GetResourcesPath(const std::string& path);
+
+  // --- Download queue ----------------------------------------------------------------------
+  static inline DownloadItemList downloadItemList;
+
+  // Starts the queue routine on the scheduler component; requests made before only wait.
+  static void Init();
+  // Fetches url into file ("" = not written) and reports to handler (may be null) on a later
+  // pass: the finished request on success, null on failure. Requests for a URL already queued
+  // join its entry.
+  static void Download(const std::string& url, const std::string& file, ResLoadedHandler handler,
+                       std::int32_t timeout);
+  static void DownloadResItem(const ResItemPtr& resItem, ResLoadedHandler handler);
+  // Ends the running attempt of that bundle's entry as a connection error; a later Download of
+  // its URL starts a new entry.
+  static void AbortDownloadByResItem(const ResItemPtr& resItem);
+
+  // --- Loading -----------------------------------------------------------------------------
+  // Synchronous; null when the bundle or asset cannot be loaded.
+  static ObjectPtr Load(const std::string& path, AssetKind kind);
+  template <class T>
+  static std::shared_ptr<T> Load(const std::string& path) {
+    return std::static_pointer_cast<T>(Load(path, T::kind));
+  }
+  // Fetches the missing bundles of path first; handler gets the asset or null. timeout applies
+  // to the asset's own bundle.
+  static ResAsyncResultPtr LoadAsync(const std::string& path, AssetKind kind, ResLoadedHandler handler,
+                                     std::int32_t timeout);
+  template <class T>
+  static ResAsyncResultPtr LoadAsync(const std::string& path, ResLoadedHandler handler, std::int32_t timeout) {
+    return LoadAsync(path, T::kind, std::move(handler), timeout);
+  }
+  // Fetches every missing bundle whose level is not 3; obj ends as a boxed bool (all fetched).
+  static ResAsyncResultPtr LoadAbForGame();
+  static void UpdateResAsyncResultProgress(ResAsyncResult& data);
+  // Replaces the current scene; with a handler asynchronously, the handler then gets null.
+  static void LoadScene(const std::string& path, ResLoadedHandler resLoadedHandler);
+  static void UnloadByAsset(const std::string& asset, bool unloadAllLoadedObjects);
+
+  // Back to the state at class initialisation, stopping the queue routine (tests). Call it
+  // while the engine still runs: queued requests belong to its HTTP client.
+  static void Reset();
+
+ private:
+  friend class DownloadItem;
+
+  // The first catalogue bundle with that abUrl / abFile, or null.
+  static ResItemPtr FindByUrl(const std::string& url);
+  static ResItemPtr FindByFile(const std::string& file);
+  static ResItem* GetResItemByLoadAB(const std::string& path);
+
+  static Routine OnFrame();
+  static int CompletionPass();
+  static void StartPass(int running);
+
+  static inline std::unordered_map<std::string, ResItemPtr> byUrl_;
+  static inline std::unordered_map<std::string, ResItemPtr> byFile_;
+  static inline std::optional<std::string> streamingFolder_, persistentFolder_, dataFolder_;
+  static inline RoutineHandle onFrame_;
+  static inline int withRequest_ = 0;  // entries whose request is set
+};
+
+}  // namespace hatchway

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "resources/res_manager.h"
+#include "support/res_engine.h"
+
+namespace hatchway {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const std::string kServer = "http://cdn.test/content";
+
+// Five lines per bundle.
+Lines Record(const std::string& file, const std::string& assets, const std::string& size, const std::string& level,
+             const std::string& deps) {
+  return {file, assets, size, level, deps};
+}
+
+Lines Concat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+std::vector<std::string> FileNames() {
+  std::vector<std::string> names;
+  for (const auto& item : ResManager::resItemList) names.push_back(item->abFileName);
+  return names;
+}
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  test::ResEngine res;
+  LogCapture log;
+};
+
+struct GoodCase {
+  const char* what;
+  Lines lines;
+  std::vector<std::string> files;
+};
+
+TEST_F(CatalogueTest, ReadsRecordsOfFiveLines) {
+  const Lines two = Concat({Record("a.ab", "Assets/Resources/a.txt", "10", "0", ""),
+                            Record("b.ab", "Assets/Resources/b.txt", "20", "3", "0")});
+  const std::vector<GoodCase> cases = {
+      {"ten lines", two, {"a.ab", "b.ab"}},
+      {"ten lines and one empty line", Concat({two, {""}}), {"a.ab", "b.ab"}},
+      {"empty text", {""}, {}},
+      {"no lines", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResManager::Reset();
+    ASSERT_TRUE(ResManager::PrepareForAb(kServer, c.lines, {}));
+    EXPECT_TRUE(ResManager::isAbMode());
+    EXPECT_EQ(FileNames(), c.files);
+  }
+  ASSERT_EQ(ResManager::resItemList.size(), 0u);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+TEST_F(CatalogueTest, FillsEveryFieldAndLinksDependenciesInListedOrder) {
+  const Lines lines = Concat({Record("a.ab", "Assets/Resources/a.txt", "10", "0", "2,0"),
+                              Record("sub/b.ab", "Assets/Resources/b.txt,Assets/Resources/shared.txt", "-20", "3", ""),
+                              Record("c.ab", "Assets/Resources/c.txt,Assets/Resources/shared.txt", "30", "1", "1")});
+  ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {}));
+  ASSERT_EQ(ResManager::resItemList.size(), 3u);
+  auto& a = *ResManager::resItemList[0];
+  auto& b = *ResManager::resItemList[1];
+  auto& c = *ResManager::resItemList[2];
+  EXPECT_EQ(a.resFileNameList, (std::vector<std::string>{"Assets/Resources/a.txt"}));
+  EXPECT_EQ(a.size, 10);
+  EXPECT_EQ(b.size, -20);
+  EXPECT_EQ(b.level, 3);
+  EXPECT_EQ(a.depResItemList, (std::vector<ResItem*>{&c, &a}));  // a later record, then itself
+  EXPECT_TRUE(b.depResItemList.empty());
+  EXPECT_EQ(c.depResItemList, (std::vector<ResItem*>{&b}));
+  EXPECT_EQ(b.abUrl, kServer + "/sub/b.ab");
+  EXPECT_EQ(ResManager::GetHttpUrl(), kServer);
+  // An asset that two bundles list maps to the later one.
+  EXPECT_EQ(ResManager::GetResItem("shared.txt").get(), &c);
+  EXPECT_EQ(ResManager::GetResItem("b.txt").get(), &b);
+  EXPECT_EQ(ResManager::GetResItem("missing.txt"), nullptr);
+}
+
+TEST_F(CatalogueTest, RecordsOfOneFileNameTakeTheDependenciesOfTheLast) {
+  const Lines lines = Concat({Record("x.ab", "Assets/Resources/1", "1", "0", "2"),
+                              Record("x.ab", "Assets/Resources/2", "1", "0", "0"), Record("y.ab", "Assets/Resources/3", "1", "0", "")});
+  ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {}));
+  const auto& items = ResManager::resItemList;
+  EXPECT_EQ(items[0]->depResItemList, (std::vector<ResItem*>{items[0].get()}));
+  EXPECT_EQ(items[1]->depResItemList, (std::vector<ResItem*>{items[0].get()}));
+}
+
+TEST_F(CatalogueTest, LocatesBundlesInThePackageOrThePersistentFolder) {
+  fs::create_directories(res.persistent() / "sub");
+  std::ofstream(res.persistent() / "there.ab") << "x";
+  std::ofstream(res.persistent() / "sub" / "deep.ab") << "x";
+  std::ofstream(res.persistent() / "other.ab.bak") << "x";
+  const Lines lines = Concat({Record("shipped.ab", "", "1", "0", ""), Record("there.ab", "", "1", "0", ""),
+                              Record("sub/deep.ab", "", "1", "0", ""), Record("other.ab", "", "1", "0", ""),
+                              Record("sub/other.ab", "", "1", "0", "")});
+  ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {"shipped.ab", "not-in-manifest.ab"}));
+  const std::string package = res.package().generic_string();
+  const std::string persistent = res.persistent().generic_string();
+  const auto& items = ResManager::resItemList;
+  // Shipped: counted as present without looking at the file, which does not exist.
+  EXPECT_EQ(items[0]->abFile, package + "/shipped.ab");
+  EXPECT_TRUE(items[0]->abFileExists);
+  EXPECT_EQ(items[1]->abFile, persistent + "/there.ab");
+  EXPECT_TRUE(items[1]->abFileExists);
+  EXPECT_EQ(items[2]->abFile, persistent + "/sub/deep.ab");
+  EXPECT_TRUE(items[2]->abFileExists);
+  EXPECT_EQ(items[3]->abFile, persistent + "/other.ab");
+  EXPECT_FALSE(items[3]->abFileExists);
+  EXPECT_FALSE(items[4]->abFileExists);
+}
+
+TEST_F(CatalogueTest, RemovesTemporaryFilesOfDeadWritersAndNeverCountsThem) {
+  // A writer that has ended: its pid names no running process.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string stale = ".a.ab." + std::to_string(child) + ".0123456789abcdef.part";
+  const std::string live = ".b.ab." + std::to_string(getpid()) + ".0123456789abcdef.part";
+  fs::create_directories(res.persistent() / "sub");
+  std::ofstream(res.persistent() / "sub" / stale) << "half";
+  std::ofstream(res.persistent() / live) << "half";
+  const Lines lines = Concat({Record("sub/a.ab", "", "1", "0", ""), Record("sub/" + stale, "", "1", "0", ""),
+                              Record(live, "", "1", "0", "")});
+  ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {}));
+  EXPECT_FALSE(fs::exists(res.persistent() / "sub" / stale));
+  EXPECT_TRUE(fs::exists(res.persistent() / live));  // its writer still runs
+  EXPECT_FALSE(ResManager::resItemList[0]->abFileExists);
+  EXPECT_FALSE(ResManager::resItemList[1]->abFileExists);
+}
+
+TEST_F(CatalogueTest, WithoutAServerStaysOutOfBundleMode) {
+  ASSERT_TRUE(ResManager::PrepareForAb(std::nullopt, Record("a.ab", "Assets/Resources/a.txt", "1", "0", ""), {}));
+  EXPECT_FALSE(ResManager::isAbMode());
+  EXPECT_FALSE(ResManager::GetHttpUrl().has_value());
+  EXPECT_TRUE(ResManager::resItemList.empty());
+  EXPECT_TRUE(ResManager::resDict.empty());
+}
+
+struct BadCase {
+  const char* what;
+  Lines lines;
+  std::string error;  // what the error line says
+};
+
+TEST_F(CatalogueTest, RefusesAMalformedManifestNamingTheLine) {
+  const Lines good = Record("a.ab", "Assets/Resources/a.txt", "10", "0", "");
+  const std::vector<BadCase> cases = {
+      {"size not a number", Concat({good, Record("b.ab", "x", "ten", "0", "")}), "manifest line 8: size \"ten\""},
+      {"size too large", Record("b.ab", "x", "99999999999", "0", ""), "manifest line 3: size"},
+      {"size with a space", Record("b.ab", "x", " 1", "0", ""), "manifest line 3: size"},
+      {"level not a number", Record("b.ab", "x", "1", "", ""), "manifest line 4: level \"\""},
+      {"dependency not a number", Concat({good, Record("b.ab", "x", "1", "0", "0,one")}),
+       "manifest line 10: dependency \"one\""},
+      {"empty dependency", Concat({good, Record("b.ab", "x", "1", "0", "0,")}), "manifest line 10: dependency \"\""},
+      {"dependency past the end", Concat({good, Record("b.ab", "x", "1", "0", "2")}),
+       "manifest line 10: dependency 2 names no record"},
+      {"negative dependency", Record("b.ab", "x", "1", "0", "-1"), "manifest line 5: dependency -1 names no record"},
+      {"three lines of a record", Concat({good, {"b.ab", "x", "1"}}), "manifest line 6: incomplete record: 3 of 5"},
+      {"one line past the records", Concat({good, {"b.ab"}}), "manifest line 6: incomplete record: 1 of 5"},
+      {"two empty lines at the end", Concat({good, {"", ""}}), "manifest line 6: incomplete record: 2 of 5"},
+      {"name climbing out", Record("../evil.ab", "x", "1", "0", ""), "manifest line 1: bundle file name \"../evil.ab\""},
+      {"absolute name", Record("/etc/evil.ab", "x", "1", "0", ""), "manifest line 1: bundle file name"},
+      {"name climbing in the middle", Concat({good, Record("a/../../evil.ab", "x", "1", "0", "")}),
+       "manifest line 6: bundle file name"},
+      {"empty name", Record("", "x", "1", "0", ""), "manifest line 1: bundle file name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResManager::Reset();
+    log.Clear();
+    EXPECT_FALSE(ResManager::PrepareForAb(kServer, c.lines, {}));
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("跟踪ResManager.PrepareForAb " + c.error), std::string::npos) << errors[0];
+    // Refused as a whole: nothing of it is kept and the state is as before.
+    EXPECT_FALSE(ResManager::isAbMode());
+    EXPECT_TRUE(ResManager::resItemList.empty());
+    EXPECT_TRUE(ResManager::resDict.empty());
+  }
+}
+
+TEST_F(CatalogueTest, PathHelpersJoinTheApplicationFolders) {
+  EXPECT_EQ(ResManager::GetStreamingPath("res/manifest_1.dat"), res.package().generic_string() + "/res/manifest_1.dat");
+  EXPECT_EQ(ResManager::GetPersistentPath("a\\b.ab"), res.persistent().generic_string() + "/a/b.ab");
+  EXPECT_EQ(ResManager::GetDataPath("x"), res.data().generic_string() + "/x");
+}
+
+TEST_F(CatalogueTest, ConvertsAssetPathsAndKeepsThoseWithCommon) {
+  EXPECT_EQ(ResManager::GetResourcesPath("UI/Common/Icon.png"), "UI/Common/Icon");
+  EXPECT_EQ(ResManager::GetABResourcesPath("UI/Common/Icon.png"), "Assets/Resources/UI/Common/Icon.png");
+  EXPECT_EQ(ResManager::resourcesPathDict.at("UI/Common/Icon.png"), "UI/Common/Icon");
+  EXPECT_EQ(ResManager::ABresourcesPathDict.at("UI/Common/Icon.png"), "Assets/Resources/UI/Common/Icon.png");
+  // A kept string is what later calls return, whatever the cache holds.
+  ResManager::resourcesPathDict["UI/Common/Icon.png"] = "kept";
+  EXPECT_EQ(ResManager::GetResourcesPath("UI/Common/Icon.png"), "kept");
+
+  EXPECT_EQ(ResManager::GetResourcesPath("ui/v1.2/icon.png"), "ui/v1.2/icon");
+  EXPECT_EQ(ResManager::GetResourcesPath("ui/readme"), "ui/readme");  // no extension: kept whole
+  EXPECT_EQ(ResManager::GetABResourcesPath("ui/readme"), "Assets/Resources/ui/readme");
+  EXPECT_EQ(ResManager::resourcesPathDict.size(), 1u);
+  EXPECT_EQ(ResManager::ABresourcesPathDict.size(), 1u);
+}
+
+}  // namespace
+}  // namespace hatchway

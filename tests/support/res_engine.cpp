@@ -1,0 +1,46 @@
+#include "support/res_engine.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/net/http_client.h"
+#include "resources/res_manager.h"
+#include "services/coroutine_manager.h"
+
+namespace hatchway::test {
+
+ResEngine::ResEngine() {
+  ResManager::Reset();
+  CoroutineManager::Reset();
+  EngineOptions options;
+  options.app.dataPath = data();
+  options.app.streamingAssetsPath = package();
+  options.app.persistentDataPath = persistent();
+  options.http = std::make_shared<HttpClient>();
+  engine_ = std::make_unique<Engine>(std::move(options));
+  SceneObject* main = engine_->scene.Create("Main");
+  engine_->scene.DontDestroyOnLoad(main);
+  main->AddComponent<CoroutineManager>();
+  engine_->Step(0.016f);
+}
+
+ResEngine::~ResEngine() {
+  ResManager::Reset();
+  CoroutineManager::Reset();
+  engine_.reset();
+}
+
+void ResEngine::WriteResource(const std::filesystem::path& rel, const std::string& content) const {
+  dir_.Write(std::filesystem::path("data") / "resources" / rel, content);
+}
+
+void ResEngine::Step(int frames) {
+  for (int i = 0; i < frames; ++i) engine_->Step(0.016f);
+}
+
+bool WaitDone(const WebRequestPtr& request, int limitMs) {
+  for (int i = 0; i < limitMs && !request->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return request->isDone();
+}
+
+}  // namespace hatchway::test
