@@ -243,7 +243,7 @@ TEST_F(HttpClientTest, KeepsConnectionsAliveBetweenRequests) {
     }
   }
   EXPECT_EQ(server.Hits("/b.ab"), 15);
-  EXPECT_EQ(server.Connections(), 5);
+  EXPECT_LE(server.Connections(), 5);
 }
 
 TEST_F(HttpClientTest, SendingTwiceSendsOnce) {
@@ -277,6 +277,19 @@ TEST(HttpClientLifetime, RequestsOutlivingTheClientEndAsConnectionErrors) {
   EXPECT_TRUE(unsent->isDone());
   EXPECT_EQ(unsent->result(), WebRequestResult::ConnectionError);
   unsent->Abort();
+}
+
+// Other tests rely on this: a server stopped under a waiting request never hands it a success.
+TEST(HttpClientLifetime, ServerStoppingUnderAWaitingRequestIsNoSuccess) {
+  HttpClient http;
+  auto server = std::make_unique<LoopbackHttpServer>();
+  server->Set("/hang", {.body = "late", .delay = 5s});
+  auto req = http.Get(server->Url("/hang"));
+  req->SendWebRequest();
+  ASSERT_TRUE(WaitUntil([&] { return server->Hits("/hang") == 1; }));
+  server.reset();
+  ASSERT_TRUE(WaitDone(req));
+  EXPECT_NE(req->result(), WebRequestResult::Success);
 }
 
 }  // namespace

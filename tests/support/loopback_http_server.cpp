@@ -43,7 +43,10 @@ struct LoopbackHttpServer::Impl {
       }
       answer = it->second[std::min(hit, it->second.size() - 1)];
     }
-    if (!Wait(answer.delay)) return;
+    if (!Wait(answer.delay)) {
+      res.status = 503;  // stopped while waiting: never pass for the real answer
+      return;
+    }
     res.status = answer.status;
     for (const auto& [name, value] : answer.headers) res.set_header(name, value);
     constexpr const char* kType = "application/octet-stream";

@@ -36,7 +36,7 @@ class WebRequest : public Object {
   ~WebRequest() override;  // aborts a running transfer
 
   const std::string& url() const { return url_; }
-  // Seconds for the whole transfer; 0 means no limit. Read when the request is sent.
+  // Seconds for the whole transfer; 0 (or less) means no limit. Read when the request is sent.
   int timeout = 0;
 
   // Hands the request to the network thread; a second call does nothing.
