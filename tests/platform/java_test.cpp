@@ -1,42 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "platform/java/desktop_java.h"
 #include "platform/java/scripted_java.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
 namespace {
 
 using ::testing::ElementsAre;
-
-// Sets or unsets environment variables for one test and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, std::optional<std::string> value) {
-    if (!saved_.contains(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto& [name, value] : saved_) Set(name.c_str(), value);
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // The device locale as the system asks for it: activity, resources, configuration, locales, get(0).
 std::string Locale(JavaBridge& java) {
@@ -71,7 +48,7 @@ TEST(DesktopJavaTest, LocaleComesFromTheFirstSetVariableInPosixOrder) {
       {std::nullopt, std::nullopt, std::nullopt, "en/US"},
   };
   for (const auto& c : cases) {
-    ScopedEnv env;
+    test::ScopedEnv env;
     env.Set("LC_ALL", c.all);
     env.Set("LC_MESSAGES", c.messages);
     env.Set("LANG", c.lang);
@@ -102,7 +79,7 @@ TEST(DesktopJavaTest, TimeZoneFromTzThenTimezoneFileThenLocaltimeLink) {
     test::TempDir etc;
     if (c.timezoneFile) etc.Write("timezone", *c.timezoneFile);
     if (c.localtimeLink) std::filesystem::create_symlink(*c.localtimeLink, etc / "localtime");
-    ScopedEnv env;
+    test::ScopedEnv env;
     env.Set("TZ", c.tz);
     DesktopJava java(etc.path());
     EXPECT_EQ(TimeZone(java), c.expected) << c.tz.value_or("-") << " " << c.timezoneFile.value_or("-");
