@@ -16,7 +16,7 @@ void LoadBundle(ResItem& item) { item.assetBundle = AssetBundle::LoadFromFile(it
 Routine LoadSceneThenCall(std::string name, ResLoadedHandler handler) {
   auto op = Engine::Current().scenes.LoadSceneAsync(name);
   // An unknown scene is refused with an error line; the caller still hears back once.
-  if (op) co_await Until{[op] { return op->isDone; }};
+  while (op && !op->isDone) co_await NextFrame{};
   handler(nullptr);
 }
 

@@ -1,0 +1,206 @@
+// The resource manager against a real HTTP server on loopback: real zip bundles downloaded
+// through the queue with libcurl, written under new folders, found again by a fresh catalogue,
+// loaded and read back; and the faults a content server can show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bundle/asset_bundle.h"
+#include "platform/bundle/prefab_asset.h"
+#include "platform/bundle/text_asset.h"
+#include "platform/storage/files.h"
+#include "resources/res_manager.h"
+#include "support/loopback_http_server.h"
+#include "support/res_engine.h"
+#include "support/step_until.h"
+#include "support/zip_bundle.h"
+
+namespace hatchway {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Answer = LoopbackHttpServer::Answer;
+
+// Every byte value, in a pattern that does not repeat soon: what a code module looks like.
+std::string Binary(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<char>(x);
+  }
+  return bytes;
+}
+
+struct Bundle {
+  std::string file;
+  int level;
+  std::string deps;
+  test::BundleEntries assets;  // paths inside the resources tree
+};
+
+std::vector<Bundle> Content() {
+  return {
+      {"shared/common/common.ab", 0, "", {{"ui/Common/strings.txt", "héllo, 世界\n"}}},
+      {"code/dll.ab", 0, "0", {{"dll.bytes", Binary(300 * 1024, 1)}}},
+      {"ui/panels/panels.ab", 1, "0",
+       {{"ui/panel.prefab", R"({"objects":[{"name":"Panel","components":[]}]})"}, {"ui/raw.bin", Binary(4096, 2)}}},
+      {"levels/deep/er/level1.ab", 3, "0,2", {{"levels/level1.txt", Binary(700 * 1024, 3)}}},
+  };
+}
+
+std::vector<std::string> Lines(const std::vector<Bundle>& bundles, const std::vector<std::string>& zips) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < bundles.size(); ++i) {
+    std::string names;
+    for (const auto& [path, _] : bundles[i].assets) names += (names.empty() ? "" : ",") + ResManager::GetABResourcesPath(path);
+    lines.insert(lines.end(), {bundles[i].file, names, std::to_string(zips[i].size()), std::to_string(bundles[i].level),
+                               bundles[i].deps});
+  }
+  return lines;
+}
+
+std::size_t TempFilesIn(const fs::path& folder) {
+  std::size_t n = 0;
+  for (const auto& f : ListFilesRecursive(folder)) n += f.ends_with(".part");
+  return n;
+}
+
+class ResDownload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& b : bundles) {
+      test::BundleEntries entries;
+      for (const auto& [path, content] : b.assets) entries.emplace_back(ResManager::GetABResourcesPath(path), content);
+      zips.push_back(test::ZipBytes(entries));
+      server->Set("/" + b.file, Answer{.body = zips.back()});
+    }
+    lines = Lines(bundles, zips);
+  }
+  void Catalogue() {
+    ResManager::Reset();
+    ASSERT_TRUE(ResManager::PrepareForAb(server->Url(""), lines, {}));
+    ResManager::Init();
+  }
+  bool StepUntil(const std::function<bool()>& done, int frames = 6000) {
+    return test::StepUntil(res.engine(), done, 0.016f, frames);
+  }
+  ResItemPtr Item(std::size_t i) { return ResManager::resItemList.at(i); }
+
+  std::vector<Bundle> bundles = Content();
+  std::vector<std::string> zips;
+  std::vector<std::string> lines;
+  std::unique_ptr<LoopbackHttpServer> server = std::make_unique<LoopbackHttpServer>();
+  test::ResEngine res;
+};
+
+TEST_F(ResDownload, BundlesAreFetchedWrittenFoundAgainAndReadBackByteForByte) {
+  Catalogue();
+  auto game = ResManager::LoadAbForGame();
+  ASSERT_TRUE(StepUntil([&] { return !game->isLoading; }));
+  ASSERT_TRUE(*Unbox<bool>(game->obj));
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Item(i)->abFile, ResManager::GetPersistentPath(bundles[i].file));
+    EXPECT_TRUE(Item(i)->abFileExists) << i;
+  }
+  EXPECT_FALSE(fs::exists(Item(3)->abFile));  // level 3 waits to be asked for
+
+  // A new run finds the files and loads from them without a download.
+  Catalogue();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Item(i)->abFileExists) << i;
+  EXPECT_FALSE(Item(3)->abFileExists);
+  const int hits = server->Hits("/" + bundles[1].file);
+  auto dll = ResManager::Load<TextAsset>("dll.bytes");
+  ASSERT_NE(dll, nullptr);
+  EXPECT_EQ(dll->text(), bundles[1].assets[0].second);
+  EXPECT_EQ(ResManager::Load<TextAsset>("ui/Common/strings.txt")->text(), "héllo, 世界\n");
+  auto panel = ResManager::Load<PrefabAsset>("ui/panel.prefab");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->data()["objects"][0]["name"], "Panel");
+  EXPECT_EQ(ResManager::Load<TextAsset>("ui/raw.bin")->text(), bundles[2].assets[1].second);
+  EXPECT_EQ(server->Hits("/" + bundles[1].file), hits);
+
+  // The on-demand bundle comes when its asset is asked for, with its dependencies loaded.
+  ObjectPtr got;
+  auto level = ResManager::LoadAsync<TextAsset>("levels/level1.txt", ResLoadedHandler::From([&](ObjectPtr o) { got = o; }), 10);
+  EXPECT_TRUE(level->isLoading);
+  ASSERT_TRUE(StepUntil([&] { return !level->isLoading; }));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(std::static_pointer_cast<TextAsset>(got)->text(), bundles[3].assets[0].second);
+  EXPECT_NE(Item(0)->assetBundle, nullptr);
+  EXPECT_NE(Item(2)->assetBundle, nullptr);
+  for (std::size_t i = 0; i < bundles.size(); ++i) {
+    auto bytes = AssetBundle::LoadFromFile(Item(i)->abFile);
+    EXPECT_NE(bytes, nullptr) << i;
+  }
+  EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
+}
+
+struct FaultCase {
+  const char* what;
+  std::vector<Answer> answers;  // for the dll bundle
+  int hits;                     // requests that reach the server
+};
+
+TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
+  const std::string body = zips[1];
+  const std::vector<FaultCase> cases = {
+      {"not found", {{.status = 404}}, 3},
+      {"server error", {{.status = 500, .body = "oops"}}, 3},
+      {"body shorter than announced", {{.body = body, .cutAfter = body.size() / 2}}, 3},
+      {"chunked body cut off", {{.body = body, .cutAfter = body.size() / 3, .chunked = true}}, 3},
+      {"cut off twice, then whole", {{.body = body, .cutAfter = 100}, {.status = 502}, {.body = body}}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(res.persistent());
+    server->Set("/" + bundles[1].file, c.answers);
+    Catalogue();
+    ObjectPtr got = MakeBox(0);
+    auto result = ResManager::LoadAsync<TextAsset>("dll.bytes", ResLoadedHandler::From([&](ObjectPtr o) { got = o; }), 5);
+    ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }));
+    EXPECT_EQ(server->Hits("/" + bundles[1].file), c.hits);
+    const bool succeeds = c.answers.back().status == 200 && c.answers.back().cutAfter == Answer::kWhole;
+    EXPECT_EQ(got != nullptr, succeeds);
+    EXPECT_EQ(Item(1)->abFileExists, succeeds);
+    EXPECT_EQ(Item(1)->isDownloadError, !succeeds);
+    EXPECT_EQ(fs::exists(Item(1)->abFile), succeeds);
+    EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
+  }
+}
+
+TEST_F(ResDownload, EachAttemptEndsAtItsTimeOut) {
+  Catalogue();
+  server->Set("/" + bundles[1].file, Answer{.body = zips[1], .delay = 2500ms});
+  ObjectPtr got = MakeBox(0);
+  auto result = ResManager::LoadAsync<TextAsset>("dll.bytes", ResLoadedHandler::From([&](ObjectPtr o) { got = o; }), 1);
+  ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }, 20000));
+  EXPECT_EQ(got, nullptr);
+  EXPECT_EQ(server->Hits("/" + bundles[1].file), 3);
+  EXPECT_FALSE(fs::exists(Item(1)->abFile));
+}
+
+TEST_F(ResDownload, AServerThatGoesAwayMidTransferFailsTheDownload) {
+  Catalogue();
+  const std::string& body = zips[3];
+  server->Set("/" + bundles[3].file, Answer{.body = body, .pieceSize = body.size() / 8, .pause = 50ms});
+  ObjectPtr got = MakeBox(0);
+  ResManager::DownloadResItem(Item(3), ResLoadedHandler::From([&](ObjectPtr o) { got = o; }));
+  ASSERT_TRUE(StepUntil([&] { return Item(3)->downloadProgress > 0; }));
+  server.reset();
+  ASSERT_TRUE(StepUntil([&] { return ResManager::downloadItemList.empty(); }));
+  EXPECT_EQ(got, nullptr);
+  EXPECT_FALSE(Item(3)->abFileExists);
+  EXPECT_TRUE(Item(3)->isDownloadError);
+  EXPECT_FALSE(fs::exists(Item(3)->abFile));
+  EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
+}
+
+}  // namespace
+}  // namespace hatchway
