@@ -1,0 +1,73 @@
+// The desktop player: the loading scene and the boot of a game against its data folders.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "builtin_game.h"
+#include "launch/launch_components.h"
+#include "launch/main.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/java/desktop_java.h"
+#include "platform/net/http_client.h"
+#include "platform/services/desktop_services.h"
+#include "platform/services/events_log.h"
+#include "platform/storage/prefs.h"
+#include "player_options.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) { stopRequested = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace hatchway;
+  int exitCode = 0;
+  auto options = ParsePlayerOptions(argc, argv, exitCode);
+  if (!options) return exitCode;
+
+  std::error_code ec;
+  std::filesystem::create_directories(options->persistent, ec);
+  if (ec) {
+    std::cerr << "hatchway: cannot create the persistent data folder " << options->persistent << ": " << ec.message()
+              << "\n";
+    return 1;
+  }
+
+  try {
+    EngineOptions eo;
+    eo.virtualClock = false;
+    eo.app = options->ToApplication();
+    eo.http = std::make_shared<HttpClient>();
+    eo.prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
+    eo.java = std::make_shared<DesktopJava>();
+    auto events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
+    eo.services = MakeDesktopServices(events);
+    Engine engine(std::move(eo));
+
+    RegisterLaunchComponents();
+    RegisterBuiltinGame();
+    if (!engine.scenes.LoadScene("LoadingScene")) return 1;
+    Main::Initialize();
+
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    const auto start = std::chrono::steady_clock::now();
+    engine.RunRealtime([&] {
+      if (stopRequested) return true;
+      if (options->frames && Time::frameCount >= *options->frames) return true;
+      return options->seconds &&
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= *options->seconds;
+    });
+  } catch (const std::exception& e) {
+    Log::Error(std::string("hatchway: ") + e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,58 @@
+#include "player_options.h"
+
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+
+namespace hatchway {
+
+namespace {
+
+// The user's data folder for an app: $XDG_DATA_HOME/<package> or ~/.local/share/<package>.
+std::filesystem::path UserDataFolder(const std::string& package) {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / package;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / package;
+}
+
+}  // namespace
+
+Application PlayerOptions::ToApplication() const {
+  Application app;
+  app.version = version;
+  app.identifier = package;
+  app.platform = platform == "android" ? RuntimePlatform::Android : RuntimePlatform::LinuxEditor;
+  app.dataPath = data;
+  app.streamingAssetsPath = data / "package";
+  app.persistentDataPath = persistent;
+  return app;
+}
+
+std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode) {
+  PlayerOptions o;
+  o.data = HATCHWAY_DEMO_DATA;
+  CLI::App cli{"hatchway: runs the loading scene and the boot of a game against its data folders, headless."};
+  cli.add_option("--data", o.data, "app data folder: package/ (read-only package data) and resources/ (built-in)")
+      ->capture_default_str();
+  cli.add_option("--persistent", o.persistent,
+                 "persistent data folder (default: the user's data folder for the package identifier)");
+  cli.add_option("--version", o.version, "app version")->capture_default_str();
+  cli.add_option("--package", o.package, "package identifier")->capture_default_str();
+  cli.add_option("--platform", o.platform,
+                 "what the engine reports; android with a package identifier whose last part does not start with "
+                 "v_ is a release build")
+      ->check(CLI::IsMember({"editor", "android"}))
+      ->capture_default_str();
+  cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", o.seconds, "stop after this many seconds")->check(CLI::PositiveNumber);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    exitCode = cli.exit(e);
+    return std::nullopt;
+  }
+  if (o.persistent.empty()) o.persistent = UserDataFolder(o.package);
+  return o;
+}
+
+}  // namespace hatchway

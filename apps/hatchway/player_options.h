@@ -1,0 +1,27 @@
+#pragma once
+// The player's command line.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/engine/application.h"
+
+namespace hatchway {
+
+struct PlayerOptions {
+  std::filesystem::path data;
+  std::filesystem::path persistent;
+  std::string version = "1.0";
+  std::string package = "com.hatchway.demo";
+  std::string platform = "editor";
+  std::optional<long> frames;
+  std::optional<double> seconds;
+
+  Application ToApplication() const;
+};
+
+// Parses argv; on --help or a bad option prints what CLI11 prints and returns the exit code in
+// exitCode with no options.
+std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode);
+
+}  // namespace hatchway

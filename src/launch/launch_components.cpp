@@ -1,0 +1,16 @@
+#include "launch/launch_components.h"
+
+#include "launch/main.h"
+#include "platform/engine/scene_data.h"
+#include "platform/ui/audio_source.h"
+#include "services/coroutine_manager.h"
+
+namespace hatchway {
+
+void RegisterLaunchComponents() {
+  ComponentRegistry::Register<CoroutineManager>("CoroutineManager");
+  ComponentRegistry::Register<Main>("Main");
+  ComponentRegistry::Register<AudioSource>("AudioSource");
+}
+
+}  // namespace hatchway

@@ -1,0 +1,105 @@
+#pragma once
+// An engine on a virtual clock with the built-in loading scene, a package folder of the test's
+// own, a real prefs file, the real HTTP client (file:// reads) and the desktop services writing
+// their events log.
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "launch/builtin_game_code.h"
+#include "launch/launch_components.h"
+#include "launch/main.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/java/scripted_java.h"
+#include "platform/net/http_client.h"
+#include "platform/services/desktop_services.h"
+#include "platform/services/events_log.h"
+#include "platform/storage/prefs.h"
+#include "resources/res_manager.h"
+#include "services/coroutine_manager.h"
+#include "services/time_manager.h"
+#include "support/temp_dir.h"
+
+namespace hatchway::test {
+
+class BootFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(tmp / "package");
+    std::filesystem::create_directories(tmp / "persistent");
+    RegisterLaunchComponents();
+    // The network clock asks a closed loopback port, never the public servers.
+    TimeManager::hostAry = {"127.0.0.1", "127.0.0.1"};
+    TimeManager::port = 9;
+    BuiltinGameCode::Register("MainManager", "Init", [this] { ++gameStarts; });
+  }
+
+  void TearDown() override {
+    engine.reset();
+    BuiltinGameCode::Clear();
+    CoroutineManager::Reset();
+    ResManager::Reset();
+    TimeManager::Reset();
+    Main::Reset();
+  }
+
+  // Builds the engine; the wall clock starts at the given local time of day.
+  Engine& Start(std::tm localTime = Noon()) {
+    EngineOptions o;
+    o.clockStart = std::chrono::system_clock::from_time_t(std::mktime(&localTime)) + millis;
+    o.app.dataPath = std::filesystem::path(HATCHWAY_SOURCE_DIR) / "demo" / "data";
+    o.app.streamingAssetsPath = tmp / "package";
+    o.app.persistentDataPath = tmp / "persistent";
+    o.http = std::make_shared<HttpClient>();
+    o.prefs = std::make_shared<Prefs>(tmp / "persistent" / kPrefsFileName);
+    o.java = std::make_shared<ScriptedJava>();
+    auto events = std::make_shared<EventsLog>(tmp / "persistent" / kEventsLogFileName);
+    o.services = MakeDesktopServices(events);
+    engine = std::make_unique<Engine>(std::move(o));
+    return *engine;
+  }
+
+  static std::tm Noon() {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 23;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return t;
+  }
+
+  // Steps frames until done() or the limit; file:// reads finish on the network thread, so
+  // frames are spaced by a little real time.
+  bool StepUntil(const std::function<bool()>& done, int frames = 2000) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      engine->Step(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
+  void WritePackageFile(const std::string& name, const std::string& text) { tmp.Write("package/" + name, text); }
+
+  std::vector<std::string> Events() const {
+    std::vector<std::string> lines;
+    std::ifstream in(tmp / "persistent" / kEventsLogFileName);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  TempDir tmp;
+  std::chrono::milliseconds millis{0};
+  std::unique_ptr<Engine> engine;
+  int gameStarts = 0;
+  LogCapture log;
+};
+
+}  // namespace hatchway::test

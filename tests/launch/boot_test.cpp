@@ -1,0 +1,135 @@
+// The start sequence and the boot routine on the path without a content server.
+#include "boot_fixture.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/audio_source.h"
+
+namespace hatchway::test {
+namespace {
+
+using BootTest = BootFixture;
+
+Main* FindMain() {
+  auto* launcher = SceneObject::Find("Launcher");
+  return launcher ? launcher->GetComponent<Main>() : nullptr;
+}
+
+TEST_F(BootTest, WithoutServerStartsBuiltInGameOnceDestroysMainAndKeepsScheduler) {
+  WritePackageFile("http.dat", "servers\n");
+  auto& e = Start();
+  ASSERT_TRUE(e.scenes.LoadScene("LoadingScene"));
+  Main::Initialize();
+  Ref<Main> main = FindMain();
+  ASSERT_TRUE(main);
+
+  ASSERT_TRUE(StepUntil([&] { return !main; }));
+  EXPECT_EQ(gameStarts, 1);
+  EXPECT_EQ(Main::platform, EnumPLATFORM::android);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "------start------"));
+
+  // The scheduler and its object live on, and routines on it keep running.
+  auto* launcher = SceneObject::Find("Launcher");
+  ASSERT_NE(launcher, nullptr);
+  ASSERT_NE(launcher->GetComponent<CoroutineManager>(), nullptr);
+  int ticks = 0;
+  CoroutineManager::AddCoroutine([](int& n) -> Routine {
+    for (;;) {
+      ++n;
+      co_await NextFrame{};
+    }
+  }(ticks));
+  for (int i = 0; i < 5; ++i) e.Step(1.0f / 60);
+  EXPECT_GE(ticks, 5);
+  EXPECT_EQ(gameStarts, 1);
+
+  // What Main marked to survive scene loads survives one.
+  e.scenes.AddScene("Next", nlohmann::json::parse(R"({"objects": []})"), "test");
+  ASSERT_TRUE(e.scenes.LoadScene("Next"));
+  for (const char* name : {"Launcher", "BgmAudioSource", kAnalyticsObjectName, kAttributionObjectName}) {
+    EXPECT_NE(SceneObject::Find(name), nullptr) << name;
+  }
+  EXPECT_EQ(SceneObject::Find("Loading"), nullptr);
+
+  auto events = Events();
+  bool entered = std::any_of(events.begin(), events.end(), [](const std::string& l) {
+    return l.find(R"("kind":"analytics")") != std::string::npos &&
+           l.find(R"("id":"EnterProgress:Loading")") != std::string::npos;
+  });
+  EXPECT_TRUE(entered);
+}
+
+TEST_F(BootTest, MissingServerListBootsLikeAnEmptyOne) {
+  Start();
+  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+  Ref<Main> main = FindMain();
+  ASSERT_TRUE(StepUntil([&] { return !main; }));
+  EXPECT_EQ(gameStarts, 1);
+}
+
+TEST_F(BootTest, ListedServerStopsWithAClearLineAndKeepsMain) {
+  WritePackageFile("http.dat", "http://127.0.0.1:9/cdn\n");
+  Start();
+  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+  Ref<Main> main = FindMain();
+  ASSERT_TRUE(StepUntil([&] { return log.Contains(LogLevel::Error, "Main.Run: a content server is listed"); }));
+  for (int i = 0; i < 3; ++i) engine->Step(1.0f / 60);
+  EXPECT_TRUE(main);
+  EXPECT_EQ(gameStarts, 0);
+}
+
+TEST_F(BootTest, InitializeLoadsTheLoadingSceneOnlyWhenAnotherRuns) {
+  auto& e = Start();
+  e.scenes.AddScene("Title", nlohmann::json::parse(R"({"objects": [{"name": "TitleOnly"}]})"), "test");
+  ASSERT_TRUE(e.scenes.LoadScene("Title"));
+  Main::Initialize();
+  EXPECT_EQ(e.scenes.activeSceneName(), "LoadingScene");
+  EXPECT_EQ(SceneObject::Find("TitleOnly"), nullptr);
+
+  Ref<SceneObject> bgm = SceneObject::Find("BgmAudioSource");
+  Main::Initialize();
+  EXPECT_EQ(bgm.get(), SceneObject::Find("BgmAudioSource")) << "no second load of the running loading scene";
+}
+
+TEST_F(BootTest, SeedIsTheLocalTimeOfDayWrittenAsDigits) {
+  struct Case {
+    int h, m, s, ms;
+    std::int32_t seed;
+  };
+  for (const Case& c : {Case{0, 0, 0, 0, 0}, Case{12, 34, 56, 789, 123456789}, Case{23, 59, 59, 999, 235959999},
+                        Case{0, 0, 1, 5, 1005}}) {
+    SCOPED_TRACE(c.seed);
+    std::tm t = Noon();
+    t.tm_hour = c.h;
+    t.tm_min = c.m;
+    t.tm_sec = c.s;
+    millis = std::chrono::milliseconds(c.ms);
+    Start(t);
+    ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+    engine->Step(0);  // the start sequence runs in the first frame, before the clock moves
+    EXPECT_EQ(engine->random.seed(), c.seed);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(BootTest, BackgroundMusicVolumeFollowsTheSetting) {
+  struct Case {
+    std::optional<int> setting;
+    float volume;
+  };
+  for (const Case& c : {Case{std::nullopt, 1.0f}, Case{1, 1.0f}, Case{0, 0.0f}, Case{2, 0.0f}}) {
+    SCOPED_TRACE(c.setting ? std::to_string(*c.setting) : "absent");
+    if (c.setting) Prefs(tmp / "persistent" / kPrefsFileName).SetInt("SETTING_BGMUSIC", *c.setting);
+    Start();
+    ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+    engine->Step(0);
+    EXPECT_EQ(SceneObject::Find("BgmAudioSource")->GetComponent<AudioSource>()->volume, c.volume);
+    EXPECT_EQ(engine->app.targetFrameRate, 60);
+    EXPECT_EQ(engine->app.sleepTimeout, SleepTimeout::NeverSleep);
+    TearDown();
+    std::filesystem::remove_all(tmp / "persistent");
+    SetUp();
+  }
+}
+
+}  // namespace
+}  // namespace hatchway::test
