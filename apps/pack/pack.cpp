@@ -1,0 +1,211 @@
+#include "pack/pack.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "pack/layout.h"
+#include "pack/module_signer.h"
+#include "pack/pack_error.h"
+#include "pack/zip_archive.h"
+#include "platform/storage/files.h"
+
+namespace hatchway {
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) throw PackError(file.string() + ": cannot read");
+  Bytes bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (!in || in.gcount() != size) throw PackError(file.string() + ": cannot read");
+  return bytes;
+}
+
+void CheckVersion(const std::string& version, const std::string& what) {
+  if (!IsUrlSafeName(version)) {
+    throw PackError(what + " \"" + version + "\" must be letters, digits and \"._+-\", not starting with \".\"");
+  }
+}
+
+void CheckServerUrl(const std::string& url) {
+  const bool scheme = url.starts_with("http://") || url.starts_with("https://");
+  const std::size_t hostStart = url.find("//") + 2;
+  const bool host = scheme && hostStart < url.size() && url[hostStart] != '/';
+  const bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+  if (!host || !clean || url.back() == '/') {
+    throw PackError("server URL \"" + url +
+                    "\" must begin with http:// or https://, name a host, hold no blanks and not end in \"/\"");
+  }
+}
+
+// Files go to a hidden folder inside out first and are moved into place only once all of them
+// are written; a failure before that leaves out as it was.
+class Staging {
+ public:
+  explicit Staging(const fs::path& out) : out_(out) {
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) throw PackError(out.string() + ": cannot create the output folder: " + ec.message());
+    std::string tmpl = (out / ".pack-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw PackError(out.string() + ": cannot create a staging folder");
+    dir_ = tmpl;
+  }
+  ~Staging() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  void Write(const std::string& relative, std::span<const std::uint8_t> data) {
+    try {
+      WriteFileAtomic(dir_ / relative, data);
+    } catch (const std::system_error& e) {
+      throw PackError(e.what());
+    }
+    files_.push_back(relative);
+  }
+
+  std::vector<std::string> Commit() {
+    for (const auto& relative : files_) {
+      const fs::path target = out_ / relative;
+      std::error_code ec;
+      fs::create_directories(target.parent_path(), ec);
+      if (!ec) fs::rename(dir_ / relative, target, ec);
+      if (ec) throw PackError(target.string() + ": cannot put in place: " + ec.message());
+    }
+    return files_;
+  }
+
+ private:
+  fs::path out_;
+  fs::path dir_;
+  std::vector<std::string> files_;
+};
+
+// Five lines per bundle: file name, asset keys, size in bytes, level, dependency record numbers.
+std::string ManifestText(const Layout& layout, const std::vector<std::uint64_t>& sizes) {
+  std::map<std::string, std::size_t> record;
+  for (std::size_t i = 0; i < layout.bundles.size(); ++i) record[layout.bundles[i].name] = i;
+  std::string text;
+  for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
+    const BundleSpec& b = layout.bundles[i];
+    text += b.name + "\n";
+    for (std::size_t a = 0; a < b.assets.size(); ++a) text += (a ? "," : "") + std::string(kAssetPrefix) + b.assets[a];
+    text += "\n" + std::to_string(sizes[i]) + "\n" + std::to_string(b.level) + "\n";
+    for (std::size_t d = 0; d < b.dependencies.size(); ++d)
+      text += (d ? "," : "") + std::to_string(record.at(b.dependencies[d]));
+    text += "\n";
+  }
+  return text;
+}
+
+// The player reads the module by the first asset name of its bundle: put it first.
+std::optional<std::size_t> MoveModuleFirst(Layout& layout) {
+  for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
+    auto& assets = layout.bundles[i].assets;
+    if (std::find(assets.begin(), assets.end(), kModuleSignatureAsset) != assets.end()) {
+      throw PackError("bundle \"" + layout.bundles[i].name + "\": asset \"" + kModuleSignatureAsset +
+                      "\" is the module signature, which the packer writes itself");
+    }
+    const auto module = std::find(assets.begin(), assets.end(), kModuleAsset);
+    if (module == assets.end()) continue;
+    std::rotate(assets.begin(), module, module + 1);
+    return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& progress) {
+  CheckVersion(options.version, "content version");
+  if (options.appVersions.empty()) throw PackError("give at least one app version");
+  std::set<std::string> appVersions;
+  for (const auto& v : options.appVersions) {
+    CheckVersion(v, "app version");
+    if (!appVersions.insert(v).second) throw PackError("app version \"" + v + "\" is given twice");
+  }
+  for (const auto& url : options.servers) CheckServerUrl(url);
+  if (options.serverName.empty() || std::any_of(options.serverName.begin(), options.serverName.end(),
+                                                [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+    throw PackError("the server name must be one non-empty line");
+  }
+  Layout layout = LoadLayout(options.layout, options.resources);
+  const std::optional<std::size_t> moduleBundle = MoveModuleFirst(layout);
+  std::optional<ModuleSigner> signer;
+  if (moduleBundle) {
+    if (options.signingKey.empty()) {
+      throw PackError("bundle \"" + layout.bundles[*moduleBundle].name +
+                      "\" holds the game code module dll.bytes: give the signing key (--sign-key)");
+    }
+    signer = ModuleSigner::FromPemFile(options.signingKey);
+  }
+
+  const std::size_t total = layout.bundles.size() + 3;
+  std::size_t done = 0;
+  auto report = [&](const std::string& step) {
+    if (progress) progress({++done, total, step});
+  };
+
+  Staging staging(options.out);
+  std::vector<std::uint64_t> sizes;
+  std::vector<std::string> packageBundles;
+  for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
+    const BundleSpec& b = layout.bundles[i];
+    std::vector<ZipEntry> entries;
+    for (const auto& asset : b.assets) entries.push_back({kAssetPrefix + asset, ReadFile(options.resources / asset)});
+    if (moduleBundle == i) {
+      const ModuleSigner::Signature signature = signer->Sign(entries.front().data);
+      entries.push_back({std::string(kAssetPrefix) + kModuleSignatureAsset, Bytes(signature.begin(), signature.end())});
+    }
+    const Bytes archive = BuildZipArchive(entries);
+    if (archive.size() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw PackError("bundle \"" + b.name + "\" is larger than 2 GiB, more than the manifest can state");
+    }
+    sizes.push_back(archive.size());
+    staging.Write("content/" + b.name, archive);
+    if (b.package) {
+      staging.Write("package/" + b.name, archive);
+      packageBundles.push_back(b.name);
+    }
+    report("bundle " + b.name + " (" + std::to_string(archive.size()) + " bytes)");
+  }
+
+  const std::string manifestName = "res/manifest_" + options.version + ".dat";
+  const Bytes manifest = ToBytes(ManifestText(layout, sizes));
+  staging.Write("content/" + manifestName, manifest);
+  staging.Write("package/" + manifestName, manifest);
+  report("manifest " + manifestName);
+
+  std::string http = "servers\n";
+  for (const auto& url : options.servers) http += url + "\n";
+  for (const auto& name : packageBundles) http += name + "\n";
+  staging.Write("package/http.dat", ToBytes(http));
+  staging.Write("package/manifest_version.dat", ToBytes(options.version + "\n"));
+  report("package files http.dat, manifest_version.dat");
+
+  for (const auto& v : options.appVersions)
+    staging.Write("content/" + v + ".dat", ToBytes(options.version + "\n" + options.serverName + "\n"));
+  std::vector<std::string> written = staging.Commit();
+  report("version files");
+  return written;
+}
+
+}  // namespace hatchway

@@ -1,0 +1,175 @@
+#include "serve/content_server.h"
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <variant>
+
+#include "platform/storage/files.h"
+
+namespace hatchway {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::string_view kVersionPrefix = "/rs_";
+constexpr std::string_view kVersionInfix = "_re/";
+constexpr std::size_t kGuidDigits = 32;
+
+bool IsLowerHex(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// "/rs_<guid>_re/<appver>.dat" gives "<appver>.dat"; anything else nullopt.
+std::optional<std::string> VersionFile(std::string_view path) {
+  const std::size_t nameAt = kVersionPrefix.size() + kGuidDigits + kVersionInfix.size();
+  if (path.size() <= nameAt || !path.starts_with(kVersionPrefix) ||
+      !IsLowerHex(path.substr(kVersionPrefix.size(), kGuidDigits)) ||
+      path.substr(kVersionPrefix.size() + kGuidDigits, kVersionInfix.size()) != kVersionInfix) {
+    return std::nullopt;
+  }
+  const std::string_view name = path.substr(nameAt);
+  if (!name.ends_with(".dat") || name.find('/') != std::string_view::npos) return std::nullopt;
+  return std::string(name);
+}
+
+struct Fd {
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() { ::close(fd); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int fd;
+};
+
+void SetText(httplib::Response& res, int status, const std::string& text) {
+  res.status = status;
+  res.set_content(text, "text/plain; charset=utf-8");
+}
+
+}  // namespace
+
+struct ContentServer::Impl {
+  ServeOptions options;
+  httplib::Server server;
+  std::thread thread;
+  int port = -1;
+  std::mutex mu;
+  std::condition_variable wake;
+  bool stopping = false;
+
+  // Sleeps up to ms; ends early when the server stops.
+  void Delay(int ms) {
+    std::unique_lock lock(mu);
+    wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+  }
+
+  // The file under root for a request path, or the error status to answer with.
+  std::variant<fs::path, int> Resolve(const std::string& path) const {
+    std::string relative;
+    if (auto version = VersionFile(path)) {
+      relative = *version;
+    } else {
+      if (path.empty() || path.front() != '/') return 400;
+      relative = path.substr(1);
+      if (relative.empty() || relative.back() == '/') return 404;  // no folder listings
+    }
+    if (!IsSafeRelativePath(relative)) return 400;
+    return options.root / relative;
+  }
+
+  void Handle(const httplib::Request& req, httplib::Response& res) {
+    std::string note;
+    if (auto ms = options.faults.DelayFor(req.path)) {
+      Delay(*ms);
+      note += " delayed " + std::to_string(*ms) + " ms";
+    }
+    Serve(req.path, res, note);
+    if (options.verbose) {
+      std::fprintf(stderr, "%s %s %d%s\n", req.method.c_str(), req.path.c_str(), res.status, note.c_str());
+    }
+  }
+
+  void Serve(const std::string& path, httplib::Response& res, std::string& note) {
+    if (auto code = options.faults.StatusFor(path)) {
+      note += " injected";
+      return SetText(res, *code, "injected status " + std::to_string(*code) + "\n");
+    }
+    const auto resolved = Resolve(path);
+    if (const int* status = std::get_if<int>(&resolved)) {
+      return SetText(res, *status, *status == 400 ? "bad path\n" : "not found\n");
+    }
+    auto file = std::make_shared<Fd>(::open(std::get<fs::path>(resolved).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (file->fd < 0 || ::fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) return SetText(res, 404, "not found\n");
+    const auto size = static_cast<std::size_t>(st.st_size);
+    // Bytes sent before the connection is dropped on purpose.
+    std::size_t limit = size;
+    if (options.faults.Closes(path)) {
+      limit = 0;
+      note += " closed";
+    } else if (options.faults.Truncates(path)) {
+      limit = size / 2;
+      note += " truncated";
+    }
+    res.status = 200;
+    // A provider of no bytes would go out without a length.
+    if (size == 0) return res.set_content("", "application/octet-stream");
+    auto buffer = std::make_shared<std::vector<char>>(std::min(size, kChunk));
+    res.set_content_provider(
+        size, "application/octet-stream",
+        [file, buffer, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          if (offset >= limit) return false;  // makes the server close the connection
+          const std::size_t want = std::min({length, buffer->size(), limit - offset});
+          const ssize_t got = ::pread(file->fd, buffer->data(), want, static_cast<off_t>(offset));
+          return got > 0 && sink.write(buffer->data(), static_cast<std::size_t>(got));
+        });
+  }
+};
+
+ContentServer::ContentServer(ServeOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
+
+ContentServer::~ContentServer() { Stop(); }
+
+void ContentServer::Start() {
+  Impl& s = *impl_;
+  s.server.Get(".*", [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); });
+  s.server.set_keep_alive_max_count(1000);
+  // Idle connections are only noticed to close after this; keep it short so Stop is quick.
+  s.server.set_keep_alive_timeout(2);
+  if (s.options.port == 0) {
+    s.port = s.server.bind_to_any_port("127.0.0.1");
+  } else if (s.server.bind_to_port("127.0.0.1", s.options.port)) {
+    s.port = s.options.port;
+  }
+  if (s.port < 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(s.options.port));
+  s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+}
+
+void ContentServer::Stop() {
+  Impl& s = *impl_;
+  {
+    std::lock_guard lock(s.mu);
+    s.stopping = true;
+  }
+  s.wake.notify_all();
+  s.server.stop();
+  if (s.thread.joinable()) s.thread.join();
+}
+
+int ContentServer::port() const { return impl_->port; }
+
+std::string ContentServer::url() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+
+}  // namespace hatchway

@@ -1,0 +1,36 @@
+#pragma once
+// Faults that hatchway-serve injects for tests, each for the request paths matching a glob
+// pattern (fnmatch, "*" also crosses "/"), matched against the path as requested.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hatchway {
+
+struct FaultRules {
+  struct Delay {
+    int ms;
+    std::string pattern;  // empty: every path
+  };
+  struct Status {
+    int code;
+    std::string pattern;
+  };
+
+  std::vector<Delay> delays{};          // wait before answering
+  std::vector<Status> statuses{};       // answer with this error status instead
+  std::vector<std::string> truncate{};  // announce the full length, send the first half, close
+  std::vector<std::string> close{};     // announce the full length, close before the body
+
+  // "MS" or "MS:PATTERN"; "CODE:PATTERN" with CODE 400 to 599. Throw std::invalid_argument.
+  static Delay ParseDelay(const std::string& text);
+  static Status ParseStatus(const std::string& text);
+
+  // The first matching rule of each kind counts.
+  std::optional<int> DelayFor(const std::string& path) const;
+  std::optional<int> StatusFor(const std::string& path) const;
+  bool Truncates(const std::string& path) const;
+  bool Closes(const std::string& path) const;
+};
+
+}  // namespace hatchway

@@ -1,0 +1,369 @@
+#include "pack/pack.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <sys/wait.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "integration/file_text.h"
+#include "integration/packed_fixture.h"
+#include "pack/module_signer.h"
+#include "pack/pack_error.h"
+#include "platform/bundle/asset_bundle.h"
+#include "platform/bundle/text_asset.h"
+#include "platform/bundle/texture.h"
+#include "platform/storage/files.h"
+#include "resources/manifest.h"
+#include "support/temp_dir.h"
+
+namespace hatchway {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PackedFixture;
+using test::ReadText;
+using test::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadBytes(const fs::path& file) {
+  const std::string s = ReadText(file);
+  return Bytes(s.begin(), s.end());
+}
+
+// Entry names and contents of a zip, in archive order, read with libzip directly.
+std::vector<std::pair<std::string, std::string>> ZipEntries(const fs::path& file) {
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  EXPECT_NE(archive, nullptr) << file;
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!archive) return out;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
+    std::string data(st.size, '\0');
+    zip_file_t* f = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+    EXPECT_EQ(zip_fread(f, data.data(), data.size()), static_cast<zip_int64_t>(data.size()));
+    zip_fclose(f);
+    out.emplace_back(st.name, data);
+  }
+  zip_discard(archive);
+  return out;
+}
+
+// Verifies an Ed25519 signature the way the player does, with the public key file.
+bool Verifies(const fs::path& publicKey, const std::string& message, const std::string& signature) {
+  FILE* f = std::fopen(publicKey.c_str(), "r");
+  if (!f) return false;
+  EVP_PKEY* key = PEM_read_PUBKEY(f, nullptr, nullptr, nullptr);
+  std::fclose(f);
+  if (!key) return false;
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  const bool ok = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+                  EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                                   reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(key);
+  return ok;
+}
+
+// A private key of another kind, which must not be taken for a signing key.
+void WriteX25519Key(const fs::path& file) {
+  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519");
+  ASSERT_NE(key, nullptr);
+  FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr), 1);
+  std::fclose(f);
+  EVP_PKEY_free(key);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+TEST(PackTest, WritesBundlesManifestVersionAndPackageFiles) {
+  PackedFixture packed;
+  const fs::path content = packed.content();
+  const fs::path package = packed.package();
+  const fs::path res = test::FixtureResources();
+
+  auto contentFiles = ListFilesRecursive(content);
+  std::sort(contentFiles.begin(), contentFiles.end());
+  EXPECT_EQ(contentFiles, (std::vector<std::string>{"1.0.dat", "2.5.dat", "code.ab", "common.ab",
+                                                    "extra/ondemand.ab", "level.ab", "res/manifest_7.dat"}));
+  auto packageFiles = ListFilesRecursive(package);
+  std::sort(packageFiles.begin(), packageFiles.end());
+  EXPECT_EQ(packageFiles,
+            (std::vector<std::string>{"common.ab", "http.dat", "manifest_version.dat", "res/manifest_7.dat"}));
+  // Nothing of the staging is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(packed.options.out), fs::directory_iterator()), 2);
+
+  // Entries named by asset path, byte for byte; the module first, its signature added.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> bundles = {
+      {"level.ab", {"scenes/Level.json", "ui/panel.prefab"}},
+      {"code.ab", {"dll.bytes", "text/hello.txt", "dll.bytes.sig"}},
+      {"common.ab", {"ui/icon.png"}},
+      {"extra/ondemand.ab", {"text/later.txt"}},
+  };
+  for (const auto& [bundle, assets] : bundles) {
+    const auto entries = ZipEntries(content / bundle);
+    ASSERT_EQ(entries.size(), assets.size()) << bundle;
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+      EXPECT_EQ(entries[i].first, "Assets/Resources/" + assets[i]) << bundle;
+      if (assets[i] != "dll.bytes.sig") {
+        EXPECT_TRUE(entries[i].second == ReadText(res / assets[i])) << assets[i];
+      }
+    }
+  }
+  // The player's own reader opens them too.
+  auto common = AssetBundle::LoadFromFile((content / "common.ab").string());
+  ASSERT_NE(common, nullptr);
+  auto icon = common->LoadAsset<Texture>("Assets/Resources/ui/icon.png");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->width(), 4u);
+
+  const auto size = [&](const char* bundle) { return std::to_string(fs::file_size(content / bundle)); };
+  const std::string manifest = ReadText(content / "res/manifest_7.dat");
+  EXPECT_EQ(manifest,
+            "level.ab\n"
+            "Assets/Resources/scenes/Level.json,Assets/Resources/ui/panel.prefab\n" + size("level.ab") + "\n"
+            "1\n"
+            "2,1\n"
+            "code.ab\n"
+            "Assets/Resources/dll.bytes,Assets/Resources/text/hello.txt\n" + size("code.ab") + "\n"
+            "0\n"
+            "\n"
+            "common.ab\n"
+            "Assets/Resources/ui/icon.png\n" + size("common.ab") + "\n"
+            "0\n"
+            "\n"
+            "extra/ondemand.ab\n"
+            "Assets/Resources/text/later.txt\n" + size("extra/ondemand.ab") + "\n"
+            "3\n"
+            "2\n");
+  EXPECT_EQ(ReadText(package / "res/manifest_7.dat"), manifest);
+  EXPECT_EQ(ReadBytes(package / "common.ab"), ReadBytes(content / "common.ab"));
+
+  // The launcher's reader of the manifest agrees.
+  const auto parsed = ParseManifest(SplitLines(manifest));
+  ASSERT_FALSE(parsed.error) << parsed.error->message;
+  ASSERT_EQ(parsed.items.size(), 4u);
+  EXPECT_EQ(parsed.items[0]->depResItemList.size(), 2u);
+  EXPECT_EQ(parsed.items[0]->depResItemList[0], parsed.items[2].get());
+  EXPECT_EQ(parsed.items[0]->depResItemList[1], parsed.items[1].get());
+  EXPECT_EQ(parsed.items[3]->abFileName, "extra/ondemand.ab");
+  EXPECT_EQ(parsed.items[3]->level, 3);
+
+  EXPECT_EQ(ReadText(content / "1.0.dat"), "7\ncs\n");
+  EXPECT_EQ(ReadText(content / "2.5.dat"), "7\ncs\n");
+  EXPECT_EQ(ReadText(package / "manifest_version.dat"), "7\n");
+  EXPECT_EQ(ReadText(package / "http.dat"), "servers\nhttp://127.0.0.1:1\nhttps://cdn.example.com/game\ncommon.ab\n");
+}
+
+TEST(PackTest, ModuleSignatureVerifiesOnlyForTheSignedModuleAndKey) {
+  PackedFixture packed;
+  const auto entries = ZipEntries(packed.content() / "code.ab");
+  ASSERT_EQ(entries.size(), 3u);
+  const std::string module = entries[0].second;
+  const std::string signature = entries[2].second;
+  ASSERT_EQ(signature.size(), ModuleSigner::signatureSize);
+  EXPECT_TRUE(Verifies(packed.publicKey(), module, signature));
+
+  std::string changed = module;
+  changed[3] ^= 1;
+  EXPECT_FALSE(Verifies(packed.publicKey(), changed, signature));
+  EXPECT_FALSE(Verifies(packed.publicKey(), module + " ", signature));
+  TempDir other;
+  GenerateSigningKey(other / "k.pem", other / "k.pem.pub");
+  EXPECT_FALSE(Verifies(other / "k.pem.pub", module, signature));
+  // Key files are not overwritten; the private one is readable by its owner only.
+  EXPECT_THROW(GenerateSigningKey(other / "k.pem", other / "new.pub"), PackError);
+  EXPECT_THROW(GenerateSigningKey(other / "new.pem", other / "k.pem.pub"), PackError);
+  EXPECT_FALSE(fs::exists(other / "new.pem"));
+  EXPECT_EQ(fs::status(other / "k.pem").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Each bad input names its fault and leaves the output folder exactly as it was.
+TEST(PackTest, RefusesBadInputWritingNothing) {
+  TempDir dir;
+  const fs::path res = dir / "res";
+  fs::copy(test::FixtureResources(), res, fs::copy_options::recursive);
+  dir.Write("outside.txt", "not a resource");
+  dir.Write("res/a,b.txt", "comma");
+  dir.Write("res/dll.bytes.sig", "a stale signature");
+  dir.Write("garbage.pem", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+  WriteX25519Key(dir / "x25519.pem");
+  GenerateSigningKey(dir / "key.pem", dir / "key.pem.pub");
+  const std::string good = R"({"name": "code.ab", "level": 0, "assets": ["dll.bytes"]})";
+  const std::string text = R"({"name": "text.ab", "level": 0, "assets": ["text/hello.txt"]})";
+  const auto layout = [](std::initializer_list<std::string> bundles) {
+    std::string s = R"({"bundles": [)";
+    for (const auto& b : bundles) s += (s.back() == '[' ? "" : ",") + b;
+    return s + "]}";
+  };
+
+  struct Case {
+    std::string name;
+    std::string layout;
+    std::string message;
+    std::function<void(PackOptions&)> change = {};
+  };
+  const std::vector<Case> cases = {
+      {"missing asset", layout({good, R"({"name": "x.ab", "level": 0, "assets": ["ui/nothing.png"]})"}),
+       "bundle \"x.ab\": asset \"ui/nothing.png\" is not a file in"},
+      {"asset is a folder", layout({R"({"name": "x.ab", "level": 0, "assets": ["ui"]})"}), "asset \"ui\" is not a file"},
+      {"asset in two bundles", layout({good, text, R"({"name": "y.ab", "level": 0, "assets": ["text/hello.txt"]})"}),
+       "bundle \"y.ab\": asset \"text/hello.txt\" is already in bundle \"text.ab\""},
+      {"asset twice in one bundle", layout({R"({"name": "x.ab", "level": 0, "assets": ["ui/icon.png", "ui/icon.png"]})"}),
+       "asset \"ui/icon.png\" is listed twice"},
+      {"unknown dependency", layout({good, R"({"name": "x.ab", "level": 0, "assets": ["ui/icon.png"],
+                                                "dependencies": ["code.ab", "nope.ab"]})"}),
+       "bundle \"x.ab\": dependency \"nope.ab\" is not a bundle of the layout"},
+      {"duplicate bundle", layout({good, R"({"name": "code.ab", "level": 1, "assets": ["ui/icon.png"]})"}),
+       "bundle \"code.ab\": is defined twice"},
+      {"absolute bundle name", layout({R"({"name": "/tmp/x.ab", "level": 0, "assets": ["ui/icon.png"]})"}),
+       "bundle name \"/tmp/x.ab\" is not a safe relative path"},
+      {"climbing bundle name", layout({R"({"name": "../x.ab", "level": 0, "assets": ["ui/icon.png"]})"}),
+       "bundle name \"../x.ab\" is not a safe relative path"},
+      {"blank in bundle name", layout({R"({"name": "my bundle.ab", "level": 0, "assets": ["ui/icon.png"]})"}),
+       "bundle name \"my bundle.ab\" is not a safe relative path"},
+      {"bundle name not .ab", layout({R"({"name": "x.zip", "level": 0, "assets": ["ui/icon.png"]})"}),
+       "bundle name \"x.zip\" must end in \".ab\""},
+      {"climbing asset", layout({R"({"name": "x.ab", "level": 0, "assets": ["../outside.txt"]})"}),
+       "asset path \"../outside.txt\" is not a safe relative path"},
+      {"absolute asset", layout({R"({"name": "x.ab", "level": 0, "assets": [")" + (dir / "outside.txt").string() + "\"]}"}),
+       "is not a safe relative path"},
+      {"comma in asset", layout({R"({"name": "x.ab", "level": 0, "assets": ["a,b.txt"]})"}), "no \",\""},
+      {"empty bundle", layout({R"({"name": "x.ab", "level": 0, "assets": []})"}), "bundle \"x.ab\": holds no assets"},
+      {"no bundles", R"({"bundles": []})", "\"bundles\" must be a non-empty array"},
+      {"not json", "{\"bundles\": [", "not valid JSON"},
+      {"misspelt key", layout({R"({"name": "x.ab", "level": 0, "assets": ["ui/icon.png"], "dependancies": []})"}),
+       "unknown key \"dependancies\""},
+      {"level not integer", layout({R"({"name": "x.ab", "level": "1", "assets": ["ui/icon.png"]})"}),
+       "needs an integer \"level\""},
+      {"level beyond 32 bits", layout({R"({"name": "x.ab", "level": 4294967296, "assets": ["ui/icon.png"]})"}),
+       "needs an integer \"level\""},
+      {"signature listed", layout({R"({"name": "x.ab", "level": 0, "assets": ["dll.bytes", "dll.bytes.sig"]})"}),
+       "asset \"dll.bytes.sig\" is the module signature"},
+      {"module without key", layout({good}), "holds the game code module dll.bytes: give the signing key",
+       [](PackOptions& o) { o.signingKey.clear(); }},
+      {"key not ed25519", layout({good}), "the signing key is not an Ed25519 key",
+       [&](PackOptions& o) { o.signingKey = dir / "x25519.pem"; }},
+      {"key garbage", layout({good}), "not a PEM private key",
+       [&](PackOptions& o) { o.signingKey = dir / "garbage.pem"; }},
+      {"public key given", layout({good}), "not a PEM private key",
+       [&](PackOptions& o) { o.signingKey = dir / "key.pem.pub"; }},
+      {"climbing version", layout({good}), "content version \"../7\" must be",
+       [](PackOptions& o) { o.version = "../7"; }},
+      {"version with blank", layout({good}), "content version \"7 \" must be", [](PackOptions& o) { o.version = "7 "; }},
+      {"app version with slash", layout({good}), "app version \"a/1.0\" must be",
+       [](PackOptions& o) { o.appVersions = {"a/1.0"}; }},
+      {"server URL ending in /", layout({good}), "server URL \"http://h/\" must",
+       [](PackOptions& o) { o.servers = {"http://h/"}; }},
+      {"server URL without scheme", layout({good}), "server URL \"cdn.example.com\" must",
+       [](PackOptions& o) { o.servers = {"cdn.example.com"}; }},
+      {"missing resources folder", layout({good}), "the resources folder does not exist",
+       [&](PackOptions& o) { o.resources = dir / "nowhere"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / "out";
+    fs::remove_all(out);
+    dir.Write("out/keep.txt", "from before");
+    PackOptions o;
+    o.resources = res;
+    o.layout = dir.Write("layout.json", c.layout);
+    o.out = out;
+    o.version = "7";
+    o.appVersions = {"1.0"};
+    o.signingKey = dir / "key.pem";
+    if (c.change) c.change(o);
+    try {
+      Pack(o);
+      ADD_FAILURE() << "packed";
+    } catch (const PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ListFilesRecursive(out), std::vector<std::string>{"keep.txt"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+  }
+}
+
+// The demo content packs, and every asset in it reads back as the kind the demo loads it as.
+TEST(PackTest, PacksTheDemoContent) {
+  TempDir dir;
+  GenerateSigningKey(dir / "key.pem", dir / "key.pem.pub");
+  const fs::path demo = fs::path(HATCHWAY_SOURCE_DIR) / "demo/content";
+  PackOptions o{.resources = demo / "resources", .layout = demo / "layout.json", .out = dir / "out", .version = "1",
+                .appVersions = {"1.0"}, .signingKey = dir / "key.pem"};
+  Pack(o);
+  const auto manifest = SplitLines(ReadText(dir / "out/content/res/manifest_1.dat"));
+  const auto parsed = ParseManifest(manifest);
+  ASSERT_FALSE(parsed.error) << parsed.error->message;
+  ASSERT_FALSE(parsed.items.empty());
+  for (const auto& item : parsed.items) {
+    auto bundle = AssetBundle::LoadFromFile((dir / "out/content" / item->abFileName).string());
+    ASSERT_NE(bundle, nullptr) << item->abFileName;
+    for (const auto& name : item->resFileNameList) {
+      const AssetKind kind = name.ends_with(".png")                                   ? AssetKind::Texture
+                             : name.find("/scenes/") != std::string::npos          ? AssetKind::Scene
+                             : name.find("/prefabs/") != std::string::npos         ? AssetKind::Prefab
+                                                                                    : AssetKind::Text;
+      EXPECT_NE(bundle->LoadAsset(name, kind), nullptr) << name;
+    }
+  }
+}
+
+// The program itself: exit codes and messages as a script sees them.
+TEST(PackTest, CommandLineReportsFaultsWithExitCode) {
+  const std::string exe = std::string(HATCHWAY_BINARY_DIR) + "/apps/pack/hatchway-pack";
+  TempDir dir;
+  const auto run = [&](const std::string& args, std::string* output = nullptr) {
+    FILE* p = ::popen((exe + " " + args + " 2>&1").c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    const int status = ::pclose(p);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  EXPECT_EQ(run("--help", &out), 0);
+  for (const char* option : {"--resources", "--layout", "--out", "--version", "--app-version", "--server",
+                             "--server-name", "--sign-key", "--gen-key"})
+    EXPECT_NE(out.find(option), std::string::npos) << option;
+
+  const std::string key = (dir / "dev.pem").string();
+  EXPECT_EQ(run("--gen-key " + key, &out), 0) << out;
+  EXPECT_NE(out.find("public key (raw, hex): "), std::string::npos) << out;
+  EXPECT_NE(run("--gen-key " + key, &out), 0);
+  EXPECT_NE(out.find("exists already"), std::string::npos) << out;
+
+  const std::string common = "--resources " + test::FixtureResources().string() + " --out " + (dir / "out").string() +
+                             " --version 7 --app-version 1.0 --sign-key " + key;
+  const std::string bad = dir.Write("bad.json", R"({"bundles": [{"name": "x.ab", "level": 0, "assets": ["nope"]}]})");
+  EXPECT_EQ(run(common + " --layout " + bad, &out), 1);
+  EXPECT_NE(out.find("hatchway-pack: error: "), std::string::npos) << out;
+  EXPECT_NE(out.find("asset \"nope\" is not a file"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  EXPECT_EQ(run("--resources x --layout y", &out), 2);
+  EXPECT_NE(out.find("missing option(s): --out --version --app-version"), std::string::npos) << out;
+
+  // Not a terminal: one plain line per step, no bar.
+  EXPECT_EQ(run(common + " --layout " + test::FixtureLayout().string(), &out), 0) << out;
+  EXPECT_NE(out.find("[1/7] bundle level.ab ("), std::string::npos) << out;
+  EXPECT_NE(out.find("[7/7] version files\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hatchway
