@@ -16,6 +16,7 @@
 #include "platform/services/desktop_services.h"
 #include "platform/services/events_log.h"
 #include "platform/storage/prefs.h"
+#include "services/time_manager.h"
 #include "player_options.h"
 
 namespace {
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
     auto events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
     eo.services = MakeDesktopServices(events);
     Engine engine(std::move(eo));
+
+    for (std::size_t i = 0; i < options->timeServers.size() && i < TimeManager::hostAry.size(); ++i) {
+      TimeManager::hostAry[i] = options->timeServers[i];
+    }
+    if (options->timePort) TimeManager::port = *options->timePort;
 
     RegisterLaunchComponents();
     RegisterBuiltinGame();

@@ -2,7 +2,9 @@
 // The player's command line.
 #include <filesystem>
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/application.h"
 
@@ -16,6 +18,8 @@ struct PlayerOptions {
   std::string platform = "editor";
   std::optional<long> frames;
   std::optional<double> seconds;
+  std::vector<std::string> timeServers;  // replaces the build's two SNTP hosts when given
+  std::optional<std::uint16_t> timePort;
 
   Application ToApplication() const;
 };

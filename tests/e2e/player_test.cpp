@@ -20,7 +20,10 @@ struct PlayerRun {
 };
 
 PlayerRun Player(const std::string& args) {
-  std::string cmd = std::string(HATCHWAY_BINARY_DIR) + "/apps/hatchway/hatchway " + args + " 2>&1";
+  // The network clock asks a closed loopback port, never the public servers.
+  std::string cmd = std::string(HATCHWAY_BINARY_DIR) +
+                    "/apps/hatchway/hatchway --time-server 127.0.0.1 --time-server 127.0.0.1 --time-port 9 " + args +
+                    " 2>&1";
   PlayerRun r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
