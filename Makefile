@@ -27,7 +27,7 @@ bench:
 
 fuzz:
 	cmake --preset fuzz >/dev/null
-	cmake --build build/fuzz -j $(JOBS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_programs
 	bash tests/fuzz/run build/fuzz
 
 clean:
