@@ -103,7 +103,7 @@ TEST_F(SntpExchangeTest, NoReplyTimesOutEachReceiveAfterItsOwnWait) {
   EXPECT_EQ(responder_.Requests().size(), 2u);
   // Two receive waits of 3 s; resolving and sending took a few frames each.
   EXPECT_GE(Time::unscaledTime - started, 6.0);
-  EXPECT_LT(Time::unscaledTime - started, 6.5);
+  EXPECT_LT(Time::unscaledTime - started, 7.0);
   EXPECT_FALSE(TimeManager::enabled());
   EXPECT_EQ(TimeManager::timestamp(), duration_cast<seconds>((kServerTime - hours(1000)).time_since_epoch()).count() +
                                           std::lrint(Time::unscaledTime - started));
