@@ -74,8 +74,7 @@ TEST_F(RoutineTest, SecondsFollowScaledTime) {
 }
 
 Routine WaitUntil(Trace* trace, std::shared_ptr<bool> cond, float timeout) {
-  auto holds = [cond] { return *cond; };
-  const bool held = co_await Until{holds, timeout};
+  const bool held = co_await Until{[cond] { return *cond; }, timeout};
   trace->push_back(std::string(held ? "held" : "timed out") + " at frame " + std::to_string(Time::frameCount));
 }
 

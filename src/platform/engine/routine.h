@@ -43,12 +43,7 @@ struct Seconds {
 };
 // Waits until pred() is true, checked once a frame. With a timeout (unscaled seconds) it also
 // ends when the time is up; co_await then yields false.
-// GCC 12 destroys a lambda that captures by value twice when it is written inside the co_await
-// expression: name such a predicate first (auto done = [req] {...}; co_await Until{done};).
 struct Until {
-  // A constructor, not an aggregate: GCC 12 also destroys the members of an aggregate built in a
-  // co_await expression twice.
-  Until(std::function<bool()> p, float t = -1) : pred(std::move(p)), timeout(t) {}
   std::function<bool()> pred;
   float timeout = -1;
 };
