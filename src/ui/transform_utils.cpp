@@ -22,6 +22,11 @@ RectTransform* AsRect(Transform* target, const char* helper) {
                " is not a user-interface node");
   return nullptr;
 }
+// Replaces a vector of a user-interface node by edit(its value).
+template <class Edit>
+void EditRect(Transform* target, const char* helper, Vector2 RectTransform::*field, Edit edit) {
+  if (auto* r = AsRect(target, helper)) r->*field = edit(r->*field);
+}
 }  // namespace
 
 void TransformUtils::SetLocalPosition(Transform* target, Vector3 value) { target->localPosition = value; }
@@ -43,25 +48,25 @@ void TransformUtils::SetLocalScaleY(Transform* target, float y) { target->localS
 void TransformUtils::SetLocalScaleZ(Transform* target, float z) { target->localScale = WithZ(target->localScale, z); }
 
 void TransformUtils::SetAnchoredPosition(Transform* target, Vector2 value) {
-  if (auto* r = AsRect(target, "SetAnchoredPosition")) r->anchoredPosition = value;
+  EditRect(target, "SetAnchoredPosition", &RectTransform::anchoredPosition, [&](Vector2) { return value; });
 }
 void TransformUtils::SetAnchoredPosition(Transform* target, float x, float y) { SetAnchoredPosition(target, Vector2{x, y}); }
 void TransformUtils::SetAnchoredPositionX(Transform* target, float x) {
-  if (auto* r = AsRect(target, "SetAnchoredPositionX")) r->anchoredPosition = WithX(r->anchoredPosition, x);
+  EditRect(target, "SetAnchoredPositionX", &RectTransform::anchoredPosition, [&](Vector2 v) { return WithX(v, x); });
 }
 void TransformUtils::SetAnchoredPositionY(Transform* target, float y) {
-  if (auto* r = AsRect(target, "SetAnchoredPositionY")) r->anchoredPosition = WithY(r->anchoredPosition, y);
+  EditRect(target, "SetAnchoredPositionY", &RectTransform::anchoredPosition, [&](Vector2 v) { return WithY(v, y); });
 }
 
 void TransformUtils::SetSizeDelta(Transform* target, Vector2 value) {
-  if (auto* r = AsRect(target, "SetSizeDelta")) r->sizeDelta = value;
+  EditRect(target, "SetSizeDelta", &RectTransform::sizeDelta, [&](Vector2) { return value; });
 }
 void TransformUtils::SetSizeDelta(Transform* target, float x, float y) { SetSizeDelta(target, Vector2{x, y}); }
 void TransformUtils::SetSizeDeltaX(Transform* target, float x) {
-  if (auto* r = AsRect(target, "SetSizeDeltaX")) r->sizeDelta = WithX(r->sizeDelta, x);
+  EditRect(target, "SetSizeDeltaX", &RectTransform::sizeDelta, [&](Vector2 v) { return WithX(v, x); });
 }
 void TransformUtils::SetSizeDeltaY(Transform* target, float y) {
-  if (auto* r = AsRect(target, "SetSizeDeltaY")) r->sizeDelta = WithY(r->sizeDelta, y);
+  EditRect(target, "SetSizeDeltaY", &RectTransform::sizeDelta, [&](Vector2 v) { return WithY(v, y); });
 }
 
 Transform* TransformUtils::Clone(Transform* target, const char* name) {

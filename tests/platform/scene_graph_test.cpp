@@ -41,9 +41,7 @@ class SceneGraphTest : public ::testing::Test {
   ~SceneGraphTest() override { Probe::trace = nullptr; }
 
   SceneObject* Make(const std::string& name, SceneObject* parent = nullptr) {
-    auto* o = SceneObject::Create(name);
-    if (parent) o->transform()->SetParent(parent->transform(), false);
-    return o;
+    return engine.scene.Create(name, false, parent ? parent->transform() : nullptr);
   }
 
   Engine engine;

@@ -17,11 +17,7 @@ void ExpectNear(Vector3 a, Vector3 b) {
 
 class TransformTest : public ::testing::Test {
  protected:
-  Transform* Node(const char* name, Transform* parent = nullptr) {
-    auto* t = SceneObject::Create(name)->transform();
-    if (parent) t->SetParent(parent, false);
-    return t;
-  }
+  Transform* Node(const char* name, Transform* parent = nullptr) { return engine.scene.Create(name, false, parent)->transform(); }
   Engine engine;
 };
 

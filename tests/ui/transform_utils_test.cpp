@@ -35,9 +35,7 @@ class TransformUtilsTest : public ::testing::Test {
   ~TransformUtilsTest() override { Switch::trace = nullptr; }
 
   RectTransform* Rect(const char* name, Transform* parent = nullptr) {
-    auto* t = static_cast<RectTransform*>(SceneObject::Create(name, true)->transform());
-    if (parent) t->SetParent(parent, false);
-    return t;
+    return static_cast<RectTransform*>(engine.scene.Create(name, true, parent)->transform());
   }
   static std::string Children(Transform* parent) {
     std::string s;
