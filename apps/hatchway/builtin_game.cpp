@@ -2,6 +2,7 @@
 // reports what a game sees after the hand-over, so a run shows the boot's end in its log.
 #include "builtin_game.h"
 
+#include "ads/banner_ad_manager.h"
 #include "launch/builtin_game_code.h"
 #include "launch/main.h"
 #include "platform/core/log.h"
@@ -28,6 +29,7 @@ Routine Watch() {
 void RegisterBuiltinGame() {
   BuiltinGameCode::Register("MainManager", "Init", [] {
     Log::Info("MainManager.Init: the built-in game has started");
+    BannerAdManager::Show(true);
     CoroutineManager::AddCoroutine(Watch());
   });
 }

@@ -15,6 +15,8 @@
 #include "platform/net/http_client.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/events_log.h"
+#include "platform/services/test_ad_network.h"
+#include "platform/services/test_ad_network_config.h"
 #include "platform/storage/prefs.h"
 #include "services/time_manager.h"
 #include "player_options.h"
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
     eo.java = std::make_shared<DesktopJava>();
     auto events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
     eo.services = MakeDesktopServices(events);
+    eo.services.ads = std::make_shared<TestAdNetwork>(
+        options->ads.empty() ? TestAdNetworkConfig{} : TestAdNetworkConfig::Load(options->ads), events);
     Engine engine(std::move(eo));
 
     for (std::size_t i = 0; i < options->timeServers.size() && i < TimeManager::hostAry.size(); ++i) {

@@ -48,6 +48,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   cli.add_option("--time-server", o.timeServers, "SNTP host to ask instead of the build's two (give it twice)")
       ->expected(1, 2);
   cli.add_option("--time-port", o.timePort, "SNTP port (default 123)");
+  cli.add_option("--ads", o.ads, "settings of the test ad network (JSON: delays, failures, reward and close times)")
+      ->check(CLI::ExistingFile);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

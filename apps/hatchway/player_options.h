@@ -20,6 +20,7 @@ struct PlayerOptions {
   std::optional<double> seconds;
   std::vector<std::string> timeServers;  // replaces the build's two SNTP hosts when given
   std::optional<std::uint16_t> timePort;
+  std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults
 
   Application ToApplication() const;
 };

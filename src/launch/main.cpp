@@ -1,14 +1,19 @@
 #include "launch/main.h"
 
 
+#include "ads/ad_managers.h"
 #include "launch/builtin_game_code.h"
+#include "launch/main_define.h"
 #include "launch/server_list.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/net/file_url.h"
 #include "platform/net/http_client.h"
+#include "platform/engine/ref.h"
+#include "platform/services/ad_service.h"
 #include "platform/services/analytics.h"
+#include "platform/services/consent_form.h"
 #include "platform/services/app_services.h"
 #include "platform/services/attribution.h"
 #include "platform/services/social.h"
@@ -75,6 +80,14 @@ void Main::Init() {
   auto& services = engine.services;
   if (services.analytics) services.analytics->Initialize();
 
+  Ref<CoroutineManager> scheduler = gameObject()->GetComponent<CoroutineManager>();
+  if (services.ads) {
+    services.ads->Initialize([scheduler] {
+      InitAdManagers(scheduler.get(), {MainDefine::admobRewardedAdId, MainDefine::admobInterstitialAdId,
+                                       MainDefine::admobBannerAdId, MainDefine::admobAppOpenAdId});
+    });
+  }
+
   if (auto social = services.social) {
     social->Init([social] { social->ActivateApp(); });
   }
@@ -124,6 +137,46 @@ Routine Main::InitHttp() {
   streamingAssetsFileList = std::move(list.files);
   httpUrlList = std::move(list.urls);
   if (!httpUrlList.empty()) httpUrl = httpUrlList.front();
+}
+
+void Main::OnConsentInfoUpdated(const std::optional<AdError>& error) {
+  auto& ads = *Engine::Current().services.ads;
+  Log::Info(std::string("OnConsentInfoUpdated ") + (ads.IsConsentFormAvailable() ? "True" : "False"));
+  if (error) {
+    Log::Error(error->message);
+    return;
+  }
+  if (ads.IsConsentFormAvailable()) LoadConsentForm();
+}
+
+void Main::LoadConsentForm() {
+  Ref<Main> self = this;
+  Engine::Current().services.ads->LoadConsentForm(
+      [self](std::shared_ptr<ConsentForm> form, const std::optional<AdError>& error) {
+        if (self) self->OnLoadConsentForm(std::move(form), error);
+      });
+}
+
+void Main::OnLoadConsentForm(std::shared_ptr<ConsentForm> form, const std::optional<AdError>& error) {
+  if (error) {
+    Log::Error(error->message);
+    return;
+  }
+  _consentForm = std::move(form);
+  if (Engine::Current().services.ads->GetConsentStatus() == ConsentStatus::Required) {
+    Ref<Main> self = this;
+    _consentForm->Show([self](const std::optional<AdError>& dismissError) {
+      if (self) self->OnShowForm(dismissError);
+    });
+  }
+}
+
+void Main::OnShowForm(const std::optional<AdError>& error) {
+  if (error) {
+    Log::Error(error->message);
+    return;
+  }
+  LoadConsentForm();
 }
 
 void Main::Reset() {

@@ -1,16 +1,19 @@
 #pragma once
 // The launcher component: sets up the host and the outside services, then runs the boot routine
 // that reads the server list and starts the game code.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/services/ad_error.h"
 #include "platform/engine/routine.h"
 
 namespace hatchway {
 
 class Loading;
+class ConsentForm;
 
 enum class EnumPLATFORM : std::int32_t { editor = 0, android = 1, ios = 2 };
 
@@ -44,12 +47,20 @@ class Main : public Component {
   std::string server;
   std::vector<std::string> manifestLineAry;
   std::optional<std::vector<std::string>> streamingAssetsFileList;
+  std::shared_ptr<ConsentForm> _consentForm;
 
   void Start() override;
   void Init();
   Routine Run();
   void RunDll();
   Routine InitHttp();
+
+  // The advertising service's consent chain. No step of the boot starts it: a caller asks the
+  // service for the consent information with OnConsentInfoUpdated as the callback.
+  void OnConsentInfoUpdated(const std::optional<AdError>& error);
+  void LoadConsentForm();
+  void OnLoadConsentForm(std::shared_ptr<ConsentForm> form, const std::optional<AdError>& error);
+  void OnShowForm(const std::optional<AdError>& error);
 
   // Back to the values at class initialisation (tests).
   static void Reset();

@@ -1,5 +1,8 @@
 // The player as a user runs it: a process on a data folder, its output and its events log.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string_view>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +70,46 @@ TEST_P(PlayerTest, BootsTheDemoWithoutServerAndKeepsRunning) {
 
 INSTANTIATE_TEST_SUITE_P(ServerList, PlayerTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "ListingNoServer" : "Missing"; });
+
+// Position of the first events log line holding every given text; npos when none does.
+std::size_t FirstLine(const std::string& events, std::initializer_list<const char*> texts) {
+  std::size_t at = 0;
+  for (std::size_t next; at < events.size(); at = next + 1) {
+    next = events.find('\n', at);
+    if (next == std::string::npos) next = events.size();
+    std::string_view line(events.data() + at, next - at);
+    if (std::all_of(texts.begin(), texts.end(), [&](const char* t) { return line.find(t) != line.npos; })) return at;
+  }
+  return std::string::npos;
+}
+
+TEST(PlayerAds, TheTestAdNetworkLoadsEachKindAfterItsInitialisationAndShowsTheGamesBanner) {
+  TempDir tmp;
+  tmp.Write("ads.json", R"({"initDelay": 0.1, "loadDelay": 0.2})");
+  PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --ads " + (tmp / "ads.json").string() +
+                       " --seconds 1.2");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  for (const char* line : {"RewardedAd OnAdLoaded", "InterstitialAd OnAdLoaded", "OnAdLoaded event received"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  std::string events = ReadAll(tmp / "persistent" / "events.jsonl");
+  const auto init = FirstLine(events, {R"("step":"initialized")"});
+  ASSERT_NE(init, std::string::npos) << events;
+  const std::size_t requests[] = {
+      FirstLine(events, {R"("step":"load")", R"("format":"rewarded")"}),
+      FirstLine(events, {R"("step":"load")", R"("format":"interstitial")"}),
+      FirstLine(events, {R"("step":"bannerLoad")"}),
+      FirstLine(events, {R"("step":"load")", R"("format":"appOpen")"}),
+  };
+  std::size_t previous = init;
+  for (std::size_t at : requests) {
+    ASSERT_NE(at, std::string::npos) << events;
+    EXPECT_GT(at, previous) << "loads follow the initialisation in the order rewarded, interstitial, banner, app-open\n"
+                            << events;
+    previous = at;
+  }
+  EXPECT_NE(FirstLine(events, {R"("action":"Show")", R"("adType":"Banner")"}), std::string::npos) << events;
+}
 
 TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   PlayerRun help = Player("--help");
