@@ -58,6 +58,13 @@ class TransformUtils {
     return node ? node->gameObject()->GetComponent<T>() : nullptr;
   }
 
+  // Replaces the alpha of a graphic's colour (an image's, a text's), keeping red, green and blue.
+  template <class G>
+    requires requires(G g) { g.color.a = 1.0f; }
+  static void SetAlpha(G* graphic, float value) {
+    graphic->color.a = value;
+  }
+
   // Last among its siblings (drawn on top); a node without a parent stays as it is.
   static void SetMaxSiblingIndex(Transform* target);
   // Uniform scale (s, s, 1) that makes the node cover width x height: s is the larger of the two
