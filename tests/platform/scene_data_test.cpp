@@ -35,6 +35,8 @@ std::string SceneError(const std::string& text, const std::string& file) {
 TEST(SceneData, BadJsonNamesTheFileLineAndColumn) {
   EXPECT_THAT(SceneError("{\n  \"objects\": [,]\n}", "menu.json"), HasSubstr("menu.json: line 2 column 15"));
   EXPECT_THAT(SceneError("{\"objects\": [", "cut.json"), HasSubstr("cut.json: line 1 column 14"));
+  // A number beyond a double is refused like any other bad text, not thrown through as a crash.
+  EXPECT_THAT(SceneError("{\"objects\": [], \"x\": 1E551}", "big.json"), HasSubstr("big.json: text: not valid JSON"));
 }
 
 class SceneLoadTest : public ::testing::Test {

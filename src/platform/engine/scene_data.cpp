@@ -139,6 +139,9 @@ nlohmann::json ParseSceneData(const std::string& text, const std::string& file) 
       }
     }
     Fail(file, "line " + std::to_string(line) + " column " + std::to_string(col), "not valid JSON");
+  } catch (const json::exception& e) {
+    // A number too large for a double: nlohmann gives no position for it.
+    Fail(file, "text", std::string("not valid JSON: ") + e.what());
   }
 }
 
