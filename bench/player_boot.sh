@@ -18,7 +18,7 @@ for ((i = 0; i < runs; i++)); do
   start=$(date +%s%N)
   found=""
   coproc PLAYER { exec "$player" --data "$work/data" --persistent "$work/persistent" --seconds 5 \
-    --time-server 127.0.0.1 --time-server 127.0.0.1 --time-port 9; }
+    --time-server 127.0.0.1 --time-server 127.0.0.1 --time-port 9 2>/dev/null; }
   while IFS= read -r line <&"${PLAYER[0]}"; do
     if [[ $line == *"the built-in game has started"* ]]; then found=$(date +%s%N); break; fi
   done

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace hatchway {
 
@@ -90,9 +91,11 @@ void Engine::RunRealtime(const std::function<bool()>& stop) {
   using clock_t = std::chrono::steady_clock;
   auto last = clock_t::now();
   auto next = last;
+  // The first frame runs at once: a start-up should not wait a frame for nothing.
+  bool first = true;
   while (!stop()) {
     const auto frame = std::chrono::duration<double>(1.0 / app.effectiveFrameRate());
-    next += std::chrono::duration_cast<clock_t::duration>(frame);
+    if (!std::exchange(first, false)) next += std::chrono::duration_cast<clock_t::duration>(frame);
     const auto now = clock_t::now();
     if (next > now) {
       std::this_thread::sleep_until(next);
