@@ -92,6 +92,9 @@ RoutineScheduler::~RoutineScheduler() {
     if (s->coro) s->coro.destroy();
     s->coro = {};
     s->finished = true;
+    // A routine waiting for another and that one's waiter list point at each other.
+    s->waiters.clear();
+    s->wait = {};
   }
 }
 
@@ -166,6 +169,8 @@ void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& s) {
   s->finished = true;
   if (s->coro) s->coro.destroy();
   s->coro = {};
+  auto other = std::exchange(s->wait, {}).other;  // what it waited on no longer needs it
+  if (other) std::erase(other->waiters, s);
   // A routine waiting for this one goes on at once, in this frame.
   for (auto& w : std::exchange(s->waiters, {}))
     if (!w->finished && w->wait.kind == RoutineWait::Kind::Routine && w->wait.other == s) Resume(w);
