@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "resources/res_item.h"
@@ -21,6 +23,8 @@ struct ManifestError {
 struct Manifest {
   // In record order, with abFileName, resFileNameList, size, level and depResItemList set.
   std::vector<ResItemPtr> items;
+  // Each file name (a view of the first item's abFileName) to the position of its first record.
+  std::unordered_map<std::string_view, std::size_t> firstOfName;
   // The first fault; items is then empty.
   std::optional<ManifestError> error;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // One bundle of the resource catalogue.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ class ResItem : public Object, public std::enable_shared_from_this<ResItem> {
   std::shared_ptr<AssetBundle> assetBundle;   // while loaded
   float downloadProgress = 0;
   bool isDownloadError = false;
+
+ private:
+  friend class ResManager;
+  std::size_t urlHash_ = 0;  // of abUrl, set with it by the catalogue; 0 when not known
 };
 
 }  // namespace hatchway

@@ -14,8 +14,7 @@ void ResManager::Reset() {
   resDict.clear();
   resourcesPathDict.clear();
   ABresourcesPathDict.clear();
-  byUrl_.clear();
-  byFile_.clear();
+  byName_.clear();
   streamingFolder_.reset();
   persistentFolder_.reset();
   dataFolder_.reset();

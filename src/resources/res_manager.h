@@ -102,16 +102,17 @@ class ResManager {
   friend class DownloadItem;
 
   // The first catalogue bundle with that abUrl / abFile, or null.
-  static ResItemPtr FindByUrl(const std::string& url);
-  static ResItemPtr FindByFile(const std::string& file);
+  static ResItemPtr FindByUrl(const std::string& url) { return FirstWith(url, &ResItem::abUrl); }
+  static ResItemPtr FindByFile(const std::string& file) { return FirstWith(file, &ResItem::abFile); }
+  static ResItemPtr FirstWith(const std::string& value, std::string ResItem::*field);
   static ResItem* GetResItemByLoadAB(const std::string& path);
 
   static Routine OnFrame();
   static int CompletionPass();
   static void StartPass(int running);
 
-  static inline std::unordered_map<std::string, ResItemPtr> byUrl_;
-  static inline std::unordered_map<std::string, ResItemPtr> byFile_;
+  // File name (a view of its first item's abFileName) to that item's position in resItemList.
+  static inline std::unordered_map<std::string_view, std::size_t> byName_;
   static inline std::optional<std::string> streamingFolder_, persistentFolder_, dataFolder_;
   static inline RoutineHandle onFrame_;
   static inline int withRequest_ = 0;  // entries whose request is set

@@ -46,38 +46,58 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   // One listing of the folder instead of a look at the disk per bundle. Temporary files of
   // writes cut short by a killed process are removed; they never count as a bundle.
   const auto& persistent = Engine::Current().app.persistentDataPath;
-  std::unordered_set<std::string> present;
+  std::vector<std::string> files;
   try {
-    auto files = ListFilesRecursive(persistent);
+    files = ListFilesRecursive(persistent);
     if (std::any_of(files.begin(), files.end(), MayBeTempFile)) {
       RemoveStaleTempFiles(persistent);
       std::erase_if(files, [&](const std::string& f) { return MayBeTempFile(f) && !fs::exists(persistent / f); });
     }
-    present.reserve(files.size());
-    for (auto& f : files) present.insert(std::move(f));
   } catch (const std::exception& e) {
     Log::Error(std::string("跟踪ResManager.PrepareForAb cannot list ") + persistent.string() + ": " + e.what());
     return false;
   }
-  const std::unordered_set<std::string> streaming(streamingAssetsFileList.begin(), streamingAssetsFileList.end());
+  const std::unordered_set<std::string_view> present(files.begin(), files.end());
+  const std::unordered_set<std::string_view> streaming(streamingAssetsFileList.begin(), streamingAssetsFileList.end());
 
-  resItemList.reserve(resItemList.size() + manifest.items.size());
+  // The folders as GetStreamingPath/GetPersistentPath join them, ready for a name to be
+  // appended: names from the manifest hold no backslash, so appending is that join.
+  const std::string urlPrefix = *url + "/";
+  std::string streamingPrefix = GetStreamingPath("-");
+  std::string persistentPrefix = GetPersistentPath("-");
+  streamingPrefix.pop_back();
+  persistentPrefix.pop_back();
+  auto joined = [](const std::string& prefix, const std::string& name) {
+    std::string path;
+    path.reserve(prefix.size() + name.size());
+    return path.append(prefix).append(name);
+  };
+
+  const std::size_t offset = resItemList.size();
+  resItemList.reserve(offset + manifest.items.size());
+  std::size_t assets = 0;
   for (auto& item : manifest.items) {
-    item->abUrl = *url + "/" + item->abFileName;
+    item->abUrl = joined(urlPrefix, item->abFileName);
+    item->urlHash_ = std::hash<std::string>{}(item->abUrl);
     if (streaming.count(item->abFileName)) {
-      item->abFile = GetStreamingPath(item->abFileName);
+      item->abFile = joined(streamingPrefix, item->abFileName);
       item->abFileExists = true;
     } else {
-      item->abFile = GetPersistentPath(item->abFileName);
+      item->abFile = joined(persistentPrefix, item->abFileName);
       // abFile is the folder joined with the name, so it equals a listed file's full path
       // exactly when the relative names are equal.
       item->abFileExists = present.count(item->abFileName) > 0;
     }
-    byUrl_.try_emplace(item->abUrl, item);
-    byFile_.try_emplace(item->abFile, item);
+    assets += item->resFileNameList.size();
     resItemList.push_back(item);
   }
+  if (offset == 0 && byName_.empty()) {
+    byName_ = std::move(manifest.firstOfName);
+  } else {
+    for (const auto& [name, at] : manifest.firstOfName) byName_.try_emplace(name, offset + at);
+  }
   httpUrl = std::move(url);
+  resDict.reserve(resDict.size() + assets);
   for (const auto& item : manifest.items) {
     for (const auto& asset : item->resFileNameList) resDict[asset] = item;
   }
@@ -89,14 +109,19 @@ ResItemPtr ResManager::GetResItem(const std::string& asset) {
   return it == resDict.end() ? nullptr : it->second;
 }
 
-ResItemPtr ResManager::FindByUrl(const std::string& url) {
-  auto it = byUrl_.find(url);
-  return it == byUrl_.end() ? nullptr : it->second;
-}
-
-ResItemPtr ResManager::FindByFile(const std::string& file) {
-  auto it = byFile_.find(file);
-  return it == byFile_.end() ? nullptr : it->second;
+ResItemPtr ResManager::FirstWith(const std::string& value, std::string ResItem::*field) {
+  // A bundle's abUrl and abFile end in "/" + its file name (or are the name alone), so the
+  // candidates are the value's tails after each "/".
+  const std::string_view whole(value);
+  std::size_t best = resItemList.size();
+  for (std::size_t start = 0;;) {
+    auto it = byName_.find(whole.substr(start));
+    if (it != byName_.end() && it->second < best && (*resItemList[it->second]).*field == value) best = it->second;
+    const std::size_t slash = whole.find('/', start);
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return best < resItemList.size() ? resItemList[best] : nullptr;
 }
 
 std::string ResManager::GetStreamingPath(std::string_view path) {

@@ -116,15 +116,31 @@ void ResManager::UpdateResAsyncResultProgress(ResAsyncResult& data) {
     data.bytesLoaded = data.bytesTotal = data.progress = 1;
     return;
   }
+  // Only entries with a request count, and there are at most maxDownload of them at the front
+  // of the queue: gather them once instead of looking each bundle up.
+  struct InFlight {
+    std::size_t urlHash;
+    const std::string* url;
+    float progress;
+  };
+  std::vector<InFlight> inFlight;
+  int unseen = withRequest_;
+  for (auto it = downloadItemList.begin(); unseen > 0 && it != downloadItemList.end(); ++it) {
+    const DownloadItem& entry = **it;
+    if (!entry.request) continue;
+    --unseen;
+    inFlight.push_back({std::hash<std::string>{}(entry.url), &entry.url, entry.request->downloadProgress()});
+  }
   double loaded = 0;
   double total = 0;
   for (const auto& item : *data.resItemList) {
     const double size = item->size;
     if (item->abFileExists) {
       loaded += size;
-    } else {
-      for (const DownloadItem* entry : downloadItemList.ForUrl(item->abUrl)) {
-        if (entry->request) loaded += entry->request->downloadProgress() * size;
+    } else if (!inFlight.empty()) {
+      const std::size_t hash = item->urlHash_ ? item->urlHash_ : std::hash<std::string>{}(item->abUrl);
+      for (const auto& entry : inFlight) {
+        if (entry.urlHash == hash && *entry.url == item->abUrl) loaded += entry.progress * size;
       }
     }
     total += size;
