@@ -10,6 +10,8 @@
 //   topUpAfterDroppingEmpty       isAdd of the load Play starts after dropping empty entries
 //   removeAfterFailedLoad         a failed load also passes its ad to the removal step
 //   hasReward                     shows take a reward handler; a close without reward is NOT_FINISHED
+//   logsCloseBeforeShowEvent      a close writes its log line before (else after) the Show ad event
+//   destroysFailedAdBeforeReporting  a failed show destroys the ad before (else after) its analytics
 //   Load(service, id, request, completion)
 #include <memory>
 #include <optional>
@@ -43,7 +45,6 @@ class FullScreenAdManager {
 
   static inline Ref<Component> routineHost;
   static inline Callback callback;
-  static inline bool isEarnedReward = false;  // used when Traits::hasReward
   static inline Event onShowEvent;
   static inline Event onCloseEvent;
 
@@ -54,6 +55,7 @@ class FullScreenAdManager {
   static inline std::optional<std::string> adUnitId;
   static inline std::vector<std::shared_ptr<Ad>> adList;  // newest at 0
   static inline std::shared_ptr<Ad> currentAd;            // the show in progress
+  static inline bool isEarnedReward = false;              // used when Traits::hasReward
 
  private:
   static Routine PrepareAd(float delay, bool isAdd);

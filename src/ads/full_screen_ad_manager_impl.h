@@ -120,8 +120,10 @@ typename FullScreenAdManager<T>::Result FullScreenAdManager<T>::ClosedResult() {
 
 template <class T>
 void FullScreenAdManager<T>::OnAdClosed(const std::shared_ptr<Ad>& ad) {
+  const auto logClosed = [] { Log::Info(std::string(T::adName) + " OnAdClosed"); };
+  if constexpr (T::logsCloseBeforeShowEvent) logClosed();
   SendAdEvent(AdAction::Show, T::adType, *adUnitId);
-  Log::Info(std::string(T::adName) + " OnAdClosed");
+  if constexpr (!T::logsCloseBeforeShowEvent) logClosed();
   if (ad) ad->Destroy();
   RemoveAd(ad);
   StartPrepare(0, true);
@@ -135,8 +137,12 @@ void FullScreenAdManager<T>::OnAdFailedToShow(const std::shared_ptr<Ad>& ad, con
   Log::Warning(std::string(T::adName) + " OnAdFailedToShow: " + error.message);
   // Lowered even though no open was reported: the counter may go below zero.
   --AppOpenAdManager::preventTimes;
-  if (ad) ad->Destroy();
+  const auto destroy = [&ad] {
+    if (ad) ad->Destroy();
+  };
+  if constexpr (T::destroysFailedAdBeforeReporting) destroy();
   SendAdFailed(T::adType, *adUnitId);
+  if constexpr (!T::destroysFailedAdBeforeReporting) destroy();
   RemoveAd(ad);
   StartPrepare(delayForRetryDownload, false);
   ExecuteCallback(Result::ERROR);

@@ -19,6 +19,8 @@ struct InterstitialAdTraits {
   static constexpr bool topUpAfterDroppingEmpty = false;
   static constexpr bool removeAfterFailedLoad = false;
   static constexpr bool hasReward = false;
+  static constexpr bool logsCloseBeforeShowEvent = true;
+  static constexpr bool destroysFailedAdBeforeReporting = false;
   static void Load(AdService& s, const std::string& id, const AdRequest& r, AdLoadCallback<Ad> done) {
     s.LoadInterstitialAd(id, r, std::move(done));
   }

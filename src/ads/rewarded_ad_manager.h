@@ -19,6 +19,8 @@ struct RewardedAdTraits {
   static constexpr bool topUpAfterDroppingEmpty = true;
   static constexpr bool removeAfterFailedLoad = true;
   static constexpr bool hasReward = true;
+  static constexpr bool logsCloseBeforeShowEvent = false;
+  static constexpr bool destroysFailedAdBeforeReporting = true;
   static void Load(AdService& s, const std::string& id, const AdRequest& r, AdLoadCallback<Ad> done) {
     s.LoadRewardedAd(id, r, std::move(done));
   }
@@ -31,6 +33,7 @@ class RewardedAdManager : public FullScreenAdManager<RewardedAdTraits> {
   static inline std::optional<std::string>& admobRewardedAdId = adUnitId;
   static inline std::vector<std::shared_ptr<RewardedAd>>& rewardedAdList = adList;
   static inline std::shared_ptr<RewardedAd>& rewardedAd = currentAd;
+  static inline bool& isEarnedReward = FullScreenAdManager::isEarnedReward;
 
   static bool isPlaying() { return rewardedAd != nullptr; }
 };

@@ -1,5 +1,7 @@
 // What the rewarded and interstitial managers share, run against both; where they differ the
 // case struct says what each must do.
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,50 @@
 namespace hatchway::test {
 namespace {
 
+// Log lines by level (their texts are checked in ad_texts_test), analytics calls and the destroy
+// of one ad, in one sequence while it lives. An ad event of another type, network or placement
+// is spelled out so that it cannot pass for this manager's.
+template <class C>
+class Timeline {
+ public:
+  Timeline(RecordingAnalytics& analytics, std::shared_ptr<typename C::Ad> ad)
+      : analytics_(analytics), ad_(std::move(ad)) {
+    previousSink_ = Log::SetSink([this](LogLevel level, const std::string& text) {
+      steps.push_back(level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error");
+      if (previousSink_) previousSink_(level, text);
+    });
+    analytics_.onCall = [this](const AnalyticsCall& call) { steps.push_back(Describe(call)); };
+    ad_->onDestroy = [this] { steps.push_back("destroy"); };
+  }
+  ~Timeline() {
+    Log::SetSink(std::move(previousSink_));
+    analytics_.onCall = nullptr;
+    ad_->onDestroy = nullptr;
+  }
+  Timeline(const Timeline&) = delete;
+  Timeline& operator=(const Timeline&) = delete;
+
+  std::vector<std::string> steps;
+
+ private:
+  static std::string Describe(const AnalyticsCall& call) {
+    if (call.kind == AnalyticsCall::Kind::Event) return "event";
+    std::string s = std::string("ad ") + ToString(call.action);
+    if (call.type != C::type || call.network != "admob" || call.placement != C::id)
+      s += std::string(" of ") + ToString(call.type) + " " + call.network + " " + call.placement;
+    return s;
+  }
+
+  RecordingAnalytics& analytics_;
+  std::shared_ptr<typename C::Ad> ad_;
+  Log::Sink previousSink_;
+};
+
+template <std::size_t N>
+std::vector<std::string> Strings(const char* const (&texts)[N]) {
+  return {std::begin(texts), std::end(texts)};
+}
+
 template <class C>
 class FullScreenAdManagerTest : public AdTest {
  protected:
@@ -19,6 +65,7 @@ class FullScreenAdManagerTest : public AdTest {
   auto& loads() { return C::Loads(*ads); }
   void Init() { Steps::Init(scheduler); }
   void Play() { C::Manager::Play(Steps::Into(results)); }
+  std::shared_ptr<typename C::Ad> ShowingAd() { return Steps::Showing(*ads, scheduler, Steps::Into(results)); }
   std::size_t Requests() const { return analytics->CountAd(AdAction::Request); }
 
   std::vector<Result> results;
@@ -179,6 +226,23 @@ TYPED_TEST(FullScreenAdManagerTest, AFailedShowAnswersErrorLowersThePreventCount
   EXPECT_EQ(this->loads().Count(), 2u);
   this->Frames(1);
   EXPECT_EQ(this->loads().Count(), 3u);
+}
+
+// Each manager keeps its own order of log line, analytics and destroy, as a caller that watches
+// the log and the events sees it.
+TYPED_TEST(FullScreenAdManagerTest, AClosedShowLogsReportsAndDestroysInItsOwnOrder) {
+  auto ad = this->ShowingAd();
+  ad->Open();
+  Timeline<TypeParam> timeline(*this->analytics, ad);
+  ad->Close();
+  EXPECT_EQ(timeline.steps, Strings(TypeParam::closeOrder));
+}
+
+TYPED_TEST(FullScreenAdManagerTest, AFailedShowLogsReportsAndDestroysInItsOwnOrder) {
+  auto ad = this->ShowingAd();
+  Timeline<TypeParam> timeline(*this->analytics, ad);
+  ad->FailToShow("boom");
+  EXPECT_EQ(timeline.steps, Strings(TypeParam::failedShowOrder));
 }
 
 TYPED_TEST(FullScreenAdManagerTest, PlayDropsEmptyEntriesAndLoadsAsTheManagerTopsUp) {

@@ -21,6 +21,10 @@ struct RewardedCase {
   static constexpr Result closedWithoutReward = Result::NOT_FINISHED;
   static constexpr bool topsUpAfterDroppingEmpty = true;
   static constexpr std::size_t errorLinesOfFailedLoad = 1;  // the removal step finds no ad
+  // What a caller sees when a show closes and when one fails: log lines by level, this
+  // manager's ad events, plain analytics events and the destroy of the ad, in order.
+  static constexpr const char* closeOrder[] = {"ad Show", "info", "destroy", "ad Request"};
+  static constexpr const char* failedShowOrder[] = {"warning", "destroy", "ad FailedShow", "event"};
   static auto& Loads(ScriptedAdService& s) { return s.rewarded; }
   static auto& List() { return Manager::rewardedAdList; }
   static auto& Current() { return Manager::rewardedAd; }
@@ -36,6 +40,8 @@ struct InterstitialCase {
   static constexpr Result closedWithoutReward = Result::FINISHED;
   static constexpr bool topsUpAfterDroppingEmpty = false;
   static constexpr std::size_t errorLinesOfFailedLoad = 0;
+  static constexpr const char* closeOrder[] = {"info", "ad Show", "destroy", "ad Request"};
+  static constexpr const char* failedShowOrder[] = {"warning", "ad FailedShow", "event", "destroy"};
   static auto& Loads(ScriptedAdService& s) { return s.interstitial; }
   static auto& List() { return Manager::interstitialAdList; }
   static auto& Current() { return Manager::interstitialAd; }

@@ -10,6 +10,14 @@ namespace {
 using Steps = FullScreenSteps<RewardedCase>;
 using R = RewardedAdResult;
 
+// The reward flag and isPlaying belong to this manager alone: the interstitial one has neither.
+template <class M>
+constexpr bool kHasRewardFlag = requires { M::isEarnedReward; };
+template <class M>
+constexpr bool kHasIsPlaying = requires { M::isPlaying(); };
+static_assert(kHasRewardFlag<RewardedAdManager> && kHasIsPlaying<RewardedAdManager>);
+static_assert(!kHasRewardFlag<InterstitialAdManager> && !kHasIsPlaying<InterstitialAdManager>);
+
 class RewardedAdManagerTest : public AdTest {
  protected:
   std::vector<R> results;

@@ -1,6 +1,7 @@
 #pragma once
 // An analytics service that keeps every call it gets, events and ad events, in order (tests).
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -29,9 +30,9 @@ void PrintTo(const AnalyticsCall& call, std::ostream* os);
 class RecordingAnalytics : public Analytics {
  public:
   void Initialize() override { ++initializations; }
-  void LogEvent(const std::string& id) override { calls.push_back(AnalyticsCall::Event(id)); }
+  void LogEvent(const std::string& id) override { Record(AnalyticsCall::Event(id)); }
   void LogAdEvent(AdAction action, AdType type, const std::string& network, const std::string& placement) override {
-    calls.push_back(AnalyticsCall::Ad(action, type, placement, network));
+    Record(AnalyticsCall::Ad(action, type, placement, network));
   }
 
   std::size_t CountAd(AdAction action) const;
@@ -39,6 +40,14 @@ class RecordingAnalytics : public Analytics {
 
   int initializations = 0;
   std::vector<AnalyticsCall> calls;
+  // Sees each call as it comes, for tests that order calls against other steps.
+  std::function<void(const AnalyticsCall&)> onCall;
+
+ private:
+  void Record(AnalyticsCall call) {
+    calls.push_back(std::move(call));
+    if (onCall) onCall(calls.back());
+  }
 };
 
 }  // namespace hatchway::test

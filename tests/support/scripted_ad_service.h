@@ -20,9 +20,13 @@ class ScriptedFullScreenAd : public Base {
   bool showable = true;  // what CanShowAd answers
   int shows = 0;
   bool destroyed = false;
+  std::function<void()> onDestroy;  // sees the destroy as it comes
 
   bool CanShowAd() const override { return showable; }
-  void Destroy() override { destroyed = true; }
+  void Destroy() override {
+    destroyed = true;
+    if (onDestroy) onDestroy();
+  }
 
   void Open() { this->onAdFullScreenContentOpened.Invoke(); }
   void Close() { this->onAdFullScreenContentClosed.Invoke(); }
