@@ -41,26 +41,24 @@ IpAddress FirstIPv4(const std::vector<IpAddress>& list) {
 
 class TimeManager::NTPClient : public SntpPacket, public std::enable_shared_from_this<NTPClient> {
  public:
-  NTPClient() { Connect(3000); }
-  ~NTPClient() {
-    // Gone before its routine could hold it (a second Init in the same frame, a test's Reset).
-    if (!routine_.done() && Engine::HasCurrent()) Engine::Current().routines.Stop(routine_);
+  // A client with its exchange started. The exchange holds the client until it ends, so a
+  // replaced client finishes it, even one replaced in the frame it started in.
+  static std::shared_ptr<NTPClient> Start() {
+    auto client = std::make_shared<NTPClient>();
+    client->Connect(3000);
+    return client;
   }
-  NTPClient(const NTPClient&) = delete;
-  NTPClient& operator=(const NTPClient&) = delete;
 
   // timeout in milliseconds, for each wait of each attempt.
-  void Connect(int timeout) { routine_ = Engine::Current().routines.Start(Exchange(timeout), nullptr); }
+  void Connect(int timeout) { Engine::Current().routines.Start(Exchange(shared_from_this(), timeout), nullptr); }
 
  private:
-  Routine Exchange(int timeout);
-
-  RoutineHandle routine_;
+  // self lives in the routine's frame: the routine keeps the client it runs on.
+  Routine Exchange(std::shared_ptr<NTPClient> self, int timeout);
 };
 
-Routine TimeManager::NTPClient::Exchange(int timeout) {
+Routine TimeManager::NTPClient::Exchange([[maybe_unused]] std::shared_ptr<NTPClient> self, int timeout) {
   const float wait = static_cast<float>(timeout) / 1000.0f;
-  std::shared_ptr<NTPClient> self;
   SendEvent("Connect");
   for (std::size_t i = 0; i < hostAry.size(); ++i) {
     const std::string host = hostAry[i];
@@ -69,8 +67,6 @@ Routine TimeManager::NTPClient::Exchange(int timeout) {
     try {
       auto resolve = RunOnWorker([host] { return ResolveHost(host); });
       const bool resolved = co_await AfterFrame(resolve.DoneCondition(), wait);
-      // Past the constructor now: hold the client, so that a replaced one finishes its exchange.
-      if (!self) self = weak_from_this().lock();
       if (!resolved) throw std::runtime_error("DomainTimeOut");
       const IpAddress address = FirstIPv4(resolve.Get());
 
@@ -112,7 +108,7 @@ void TimeManager::Init() {
     serverTimestamp = UnixSeconds(Engine::Current().clock.Now());
     unscaledTime = UnscaledNow();
   }
-  if (!isEnabled) ntpClient = std::make_shared<NTPClient>();
+  if (!isEnabled) ntpClient = NTPClient::Start();
 }
 
 std::int64_t TimeManager::timestamp() {

@@ -177,5 +177,18 @@ TEST_F(SntpExchangeTest, ASecondInitWhileTheFirstExchangeRunsTakesOverTheResult)
   EXPECT_EQ(events(), (std::vector<std::string>{"ServerTimes:Connect", "ServerTimes:Connect", "ServerTimes:ConnectSuccess"}));
 }
 
+// Replaced before its first wait was over: it still asks both hosts and reports each failure.
+TEST_F(SntpExchangeTest, AClientReplacedInTheFrameItStartedStillFinishesItsExchange) {
+  responder_.SetAnswer(SntpAnswer::ClientMode);
+  TimeManager::Init();
+  TimeManager::Init();
+  ASSERT_TRUE(RunExchange());
+  EXPECT_EQ(responder_.Requests().size(), 4u);
+  const std::string invalid = kFail + "Invalid response from 127.0.0.1";
+  EXPECT_EQ(events(), (std::vector<std::string>{"ServerTimes:Connect", "ServerTimes:Connect", invalid, invalid, invalid,
+                                                invalid}));
+  EXPECT_FALSE(TimeManager::enabled());
+}
+
 }  // namespace
 }  // namespace hatchway
