@@ -73,6 +73,10 @@ Transform* TransformUtils::Clone(Transform* target, const char* name) {
   SceneObject* copy = SceneObject::Instantiate(*target->gameObject());
   if (name) copy->name = name;
   Transform* t = copy->transform();
+  // The copy comes out as a root with the target's local values; put it where the target is
+  // before the move, which keeps that place.
+  t->SetPosition(target->position());
+  t->localRotation = target->rotation();
   t->SetParent(target->parent(), true);
   t->localScale = target->localScale;
   if (target->isRect() && t->isRect()) {

@@ -42,6 +42,7 @@ class BootFixture : public ::testing::Test {
 
   void TearDown() override {
     engine.reset();
+    events.reset();
     BuiltinGameCode::Clear();
     CoroutineManager::Reset();
     ResManager::Reset();
@@ -59,7 +60,7 @@ class BootFixture : public ::testing::Test {
     o.http = std::make_shared<HttpClient>();
     o.prefs = std::make_shared<Prefs>(tmp / "persistent" / kPrefsFileName);
     o.java = std::make_shared<ScriptedJava>();
-    auto events = std::make_shared<EventsLog>(tmp / "persistent" / kEventsLogFileName);
+    events = std::make_shared<EventsLog>(tmp / "persistent" / kEventsLogFileName);
     o.services = MakeDesktopServices(events);
     engine = std::make_unique<Engine>(std::move(o));
     return *engine;
@@ -97,6 +98,7 @@ class BootFixture : public ::testing::Test {
 
   TempDir tmp;
   std::chrono::milliseconds millis{0};
+  std::shared_ptr<EventsLog> events;
   std::unique_ptr<Engine> engine;
   int gameStarts = 0;
   LogCapture log;

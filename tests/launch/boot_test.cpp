@@ -1,6 +1,7 @@
 // The start sequence and the boot routine on the path without a content server.
 #include "boot_fixture.h"
 #include "platform/engine/scene_object.h"
+#include "platform/services/test_ad_network.h"
 #include "platform/ui/audio_source.h"
 
 namespace hatchway::test {
@@ -55,6 +56,28 @@ TEST_F(BootTest, WithoutServerStartsBuiltInGameOnceDestroysMainAndKeepsScheduler
            l.find(R"("id":"EnterProgress:Loading")") != std::string::npos;
   });
   EXPECT_TRUE(entered);
+}
+
+TEST_F(BootTest, StartSequenceCallsTheServicesInOrderThenTheClockThenTheEvent) {
+  auto& e = Start();
+  e.services.ads = std::make_shared<TestAdNetwork>(TestAdNetworkConfig{}, events);
+  ASSERT_TRUE(e.scenes.LoadScene("LoadingScene"));
+  e.Step(0);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().front().text, "------start------");
+
+  // kind:id of each event; the app-services completion comes from a background task, at any time.
+  std::vector<std::string> calls;
+  for (const auto& line : Events()) {
+    auto event = nlohmann::json::parse(line);
+    std::string call = event["kind"].get<std::string>() + ":" + event.value("id", event.value("step", ""));
+    if (call != "appServices:defaultInstance") calls.push_back(call);
+  }
+  const std::vector<std::string> expected = {"analytics:init",    "adNetwork:initialize",
+                                             "social:init",       "appServices:check",
+                                             "analytics:ServerTimes:Connect", "analytics:EnterProgress:Loading"};
+  ASSERT_GE(calls.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
 }
 
 TEST_F(BootTest, MissingServerListBootsLikeAnEmptyOne) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -181,6 +182,29 @@ TEST_F(TransformUtilsTest, CloneGoesDirectlyAfterTheTarget) {
 
   TransformUtils::Clone(copy, "Named");
   EXPECT_EQ(Children(list), "Item Item(Clone) Named Last ");
+}
+
+// A copy starts where its original is, so the move under the parent leaves it on the target.
+TEST_F(TransformUtilsTest, CloneLandsOnTheTargetUnderAMovedTurnedScaledParent) {
+  for (bool rect : {false, true}) {
+    SCOPED_TRACE(rect ? "user-interface node" : "plain node");
+    auto* parent = engine.scene.Create("Parent", rect, canvas)->transform();
+    parent->localPosition = {100, -20, 5};
+    parent->SetLocalEulerAngles({0, 0, 90});
+    parent->localScale = {2, 2, 1};
+    auto* target = engine.scene.Create("Item", rect, parent)->transform();
+    target->localPosition = {1, 2, 3};
+    target->SetLocalEulerAngles({0, 0, 30});
+
+    auto* copy = TransformUtils::Clone(target);
+    auto near = [](Vector3 a, Vector3 b) {
+      return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
+    };
+    EXPECT_TRUE(near(copy->localPosition, target->localPosition));
+    EXPECT_TRUE(near(copy->position(), target->position()));
+    EXPECT_TRUE(near(copy->localEulerAngles(), target->localEulerAngles()));
+    EXPECT_EQ(copy->localScale, target->localScale);
+  }
 }
 
 TEST_F(TransformUtilsTest, FindComponentOnTheNodeOrAtAPath) {
