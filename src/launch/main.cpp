@@ -55,9 +55,9 @@ void Main::Initialize() {
 void Main::Start() {
   auto& engine = Engine::Current();
   Log::Info("------start------");
-  std::tm now = engine.clock.LocalTime();
-  engine.random.InitState(engine.clock.LocalMillisecond() + now.tm_sec * 1000 + now.tm_min * 100000 +
-                          now.tm_hour * 10000000);
+  const auto now = engine.clock.LocalNow();
+  engine.random.InitState(now.millisecond + now.tm.tm_sec * 1000 + now.tm.tm_min * 100000 +
+                          now.tm.tm_hour * 10000000);
   Init();
   TimeManager::Init();
   if (auto& analytics = engine.services.analytics) analytics->LogEvent(std::string("EnterProgress:") + "Loading");

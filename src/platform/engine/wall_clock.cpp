@@ -7,16 +7,14 @@ WallClock::TimePoint WallClock::Now() const {
   return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed_) + offset_;
 }
 
-std::tm WallClock::LocalTime() const {
-  const std::time_t t = std::chrono::system_clock::to_time_t(Now());
-  std::tm out{};
-  localtime_r(&t, &out);
+WallClock::LocalTime WallClock::LocalNow() const {
+  const TimePoint now = Now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  LocalTime out{};
+  localtime_r(&t, &out.tm);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  out.millisecond = static_cast<int>(((ms % 1000) + 1000) % 1000);
   return out;
-}
-
-int WallClock::LocalMillisecond() const {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
-  return static_cast<int>(((ms % 1000) + 1000) % 1000);
 }
 
 void WallClock::Advance(double seconds) {

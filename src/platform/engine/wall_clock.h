@@ -15,8 +15,12 @@ class WallClock {
       : virtual_(isVirtual), start_(virtualStart) {}
 
   TimePoint Now() const;
-  std::tm LocalTime() const;  // broken-down local time of Now(), with milliseconds in millis()
-  int LocalMillisecond() const;
+  // The local time of day of one reading of Now(), with its millisecond.
+  struct LocalTime {
+    std::tm tm;
+    int millisecond;
+  };
+  LocalTime LocalNow() const;
   void Advance(double seconds);           // virtual clocks only; the engine calls it each frame
   void Move(std::chrono::milliseconds d) { offset_ += d; }  // the user sets the device clock
   void Set(TimePoint t);                  // jumps to t
