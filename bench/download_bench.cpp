@@ -1,0 +1,129 @@
+// Downloads through the queue at 60 frames a second from hatchway-serve on loopback, beside curl
+// fetching the same URLs five at a time, in the same run: 20 bundles of 8 MiB and 200 of 256 KiB.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/net/http_client.h"
+#include "resources/res_manager.h"
+#include "serve/content_server.h"
+#include "services/coroutine_manager.h"
+
+namespace fs = std::filesystem;
+using namespace hatchway;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Set {
+  const char* name;
+  int count;
+  std::size_t size;
+};
+
+std::vector<std::string> WriteFiles(const fs::path& root, const Set& set) {
+  std::mt19937_64 gen(set.size);
+  std::vector<char> bytes(set.size);
+  std::vector<std::string> names;
+  for (int i = 0; i < set.count; ++i) {
+    for (auto& b : bytes) b = static_cast<char>(gen());
+    names.push_back(std::string(set.name) + "/" + std::to_string(i) + ".ab");
+    fs::create_directories((root / names.back()).parent_path());
+    std::ofstream(root / names.back(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  return names;
+}
+
+long PeakRssMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// The queue at 60 frames a second: seconds and frames until every handler has been called.
+std::pair<double, long> ThroughQueue(const std::string& base, const std::vector<std::string>& names,
+                                     const fs::path& out) {
+  EngineOptions o;
+  o.virtualClock = false;
+  o.http = std::make_shared<HttpClient>();
+  o.app.persistentDataPath = out;
+  Engine engine(std::move(o));
+  SceneObject::Create("Launcher")->AddComponent<CoroutineManager>();
+  engine.Step(0);
+  ResManager::Init();
+  std::size_t done = 0, failed = 0;
+  auto handler = ResLoadedHandler::From([&](ObjectPtr request) {
+    ++done;
+    if (!request) ++failed;
+  });
+  const auto start = Clock::now();
+  for (const auto& name : names) ResManager::Download(base + "/" + name, (out / name).string(), handler, -1);
+  const auto frame = std::chrono::microseconds(1000000 / 60);
+  auto next = start;
+  long frames = 0;
+  while (done < names.size() && frames < 60 * 600) {
+    next += frame;
+    std::this_thread::sleep_until(next);
+    engine.Step(1.0f / 60);
+    ++frames;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (failed || done < names.size()) std::fprintf(stderr, "download_bench: %zu of %zu failed\n", failed, names.size());
+  ResManager::Reset();
+  CoroutineManager::Reset();
+  return {seconds, frames};
+}
+
+double ThroughCurl(const std::string& base, const std::vector<std::string>& names, const fs::path& out) {
+  const fs::path config = out / "curl.conf";
+  fs::create_directories(out);
+  {
+    std::ofstream c(config);
+    for (const auto& name : names) c << "url = \"" << base << "/" << name << "\"\noutput = \"" << (out / name).string() << "\"\n";
+  }
+  const std::string cmd = "curl -s -f --create-dirs --parallel --parallel-max 5 -K " + config.string();
+  const auto start = Clock::now();
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "download_bench: curl failed\n");
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+  const fs::path work = fs::temp_directory_path() / ("hatchway-download-bench-" + std::to_string(getpid()));
+  const Set sets[] = {{"large", 20, 8u << 20}, {"small", 200, 256u << 10}};
+  std::vector<std::vector<std::string>> names;
+  for (const Set& set : sets) names.push_back(WriteFiles(work / "content", set));
+
+  ServeOptions options;
+  options.root = work / "content";
+  ContentServer server(options);
+  server.Start();
+  const long baseline = PeakRssMiB();
+
+  for (std::size_t i = 0; i < std::size(sets); ++i) {
+    const Set& set = sets[i];
+    const auto [queueSeconds, frames] = ThroughQueue(server.url(), names[i], work / "queue" / set.name);
+    const long peak = PeakRssMiB();
+    const double curlSeconds = ThroughCurl(server.url(), names[i], work / "curl" / set.name);
+    const long floorFrames = (set.count + 4) / 5;
+    std::printf("download_bench %s: %d x %zu KiB: queue %.3f s in %ld frames (floor %ld frames, %.2fx), curl --parallel-max 5 "
+                "%.3f s, queue/curl %.2fx, peak RSS %ld MiB (%ld MiB before the downloads)\n",
+                set.name, set.count, set.size >> 10, queueSeconds, frames, floorFrames,
+                static_cast<double>(frames) / static_cast<double>(floorFrames), curlSeconds, queueSeconds / curlSeconds,
+                peak, baseline);
+  }
+  server.Stop();
+  fs::remove_all(work);
+  return 0;
+}
