@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +13,12 @@
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/prefab_asset.h"
 #include "platform/bundle/text_asset.h"
+#include "platform/bundle/texture.h"
 #include "platform/storage/files.h"
+#include "integration/packed_fixture.h"
+#include "launch/server_list.h"
 #include "resources/res_manager.h"
+#include "serve/content_server.h"
 #include "support/loopback_http_server.h"
 #include "support/res_engine.h"
 #include "support/step_until.h"
@@ -100,45 +106,78 @@ class ResDownload : public ::testing::Test {
   test::ResEngine res;
 };
 
-TEST_F(ResDownload, BundlesAreFetchedWrittenFoundAgainAndReadBackByteForByte) {
-  Catalogue();
-  auto game = ResManager::LoadAbForGame();
-  ASSERT_TRUE(StepUntil([&] { return !game->isLoading; }));
-  ASSERT_TRUE(*Unbox<bool>(game->obj));
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(Item(i)->abFile, ResManager::GetPersistentPath(bundles[i].file));
-    EXPECT_TRUE(Item(i)->abFileExists) << i;
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
   }
-  EXPECT_FALSE(fs::exists(Item(3)->abFile));  // level 3 waits to be asked for
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Content packed by hatchway-pack and served by hatchway-serve, as in production.
+TEST(ResPacked, BundlesAreFetchedWrittenFoundAgainAndReadBackByteForByte) {
+  test::PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ResEngine res;
+  const auto lines = SplitLines(ReadFile(packed.content() / "res/manifest_7.dat"));
+  const auto shipped = ParseServerList(ReadFile(packed.package() / "http.dat")).files;
+  auto catalogue = [&] {
+    ResManager::Reset();
+    res.engine().app.streamingAssetsPath = packed.package();
+    ASSERT_TRUE(ResManager::PrepareForAb(server.url(), lines, shipped));
+    ResManager::Init();
+  };
+  auto item = [](const std::string& asset) { return ResManager::GetResItem(asset); };
+  catalogue();
+  ASSERT_EQ(ResManager::resItemList.size(), 4u);
+  EXPECT_TRUE(item("ui/icon.png")->abFileExists);  // shipped in the package
+  EXPECT_EQ(item("ui/icon.png")->abFile, ResManager::GetStreamingPath("common.ab"));
+
+  auto game = ResManager::LoadAbForGame();
+  ASSERT_TRUE(test::StepUntil(res.engine(), [&] { return !game->isLoading; }));
+  ASSERT_TRUE(*Unbox<bool>(game->obj));
+  for (const auto& bundle : ResManager::resItemList) {
+    if (bundle->level == 3 || bundle->abFileName == "common.ab") continue;
+    EXPECT_EQ(ReadFile(bundle->abFile), ReadFile(packed.content() / bundle->abFileName)) << bundle->abFileName;
+  }
+  EXPECT_FALSE(fs::exists(item("text/later.txt")->abFile));  // level 3 waits to be asked for
 
   // A new run finds the files and loads from them without a download.
-  Catalogue();
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Item(i)->abFileExists) << i;
-  EXPECT_FALSE(Item(3)->abFileExists);
-  const int hits = server->Hits("/" + bundles[1].file);
-  auto dll = ResManager::Load<TextAsset>("dll.bytes");
-  ASSERT_NE(dll, nullptr);
-  EXPECT_EQ(dll->text(), bundles[1].assets[0].second);
-  EXPECT_EQ(ResManager::Load<TextAsset>("ui/Common/strings.txt")->text(), "héllo, 世界\n");
-  auto panel = ResManager::Load<PrefabAsset>("ui/panel.prefab");
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->data()["objects"][0]["name"], "Panel");
-  EXPECT_EQ(ResManager::Load<TextAsset>("ui/raw.bin")->text(), bundles[2].assets[1].second);
-  EXPECT_EQ(server->Hits("/" + bundles[1].file), hits);
-
-  // The on-demand bundle comes when its asset is asked for, with its dependencies loaded.
-  ObjectPtr got;
-  auto level = ResManager::LoadAsync<TextAsset>("levels/level1.txt", ResLoadedHandler::From([&](ObjectPtr o) { got = o; }), 10);
-  EXPECT_TRUE(level->isLoading);
-  ASSERT_TRUE(StepUntil([&] { return !level->isLoading; }));
-  ASSERT_NE(got, nullptr);
-  EXPECT_EQ(std::static_pointer_cast<TextAsset>(got)->text(), bundles[3].assets[0].second);
-  EXPECT_NE(Item(0)->assetBundle, nullptr);
-  EXPECT_NE(Item(2)->assetBundle, nullptr);
-  for (std::size_t i = 0; i < bundles.size(); ++i) {
-    auto bytes = AssetBundle::LoadFromFile(Item(i)->abFile);
-    EXPECT_NE(bytes, nullptr) << i;
+  catalogue();
+  for (const auto& bundle : ResManager::resItemList) EXPECT_EQ(bundle->abFileExists, bundle->level != 3) << bundle->abFileName;
+  const auto resources = test::FixtureResources();
+  for (const char* asset : {"dll.bytes", "text/hello.txt"}) {
+    auto text = ResManager::Load<TextAsset>(asset);
+    ASSERT_NE(text, nullptr) << asset;
+    EXPECT_EQ(text->text(), ReadFile(resources / asset)) << asset;
   }
+  auto icon = ResManager::Load<Texture>("ui/icon.png");
+  const std::string png = ReadFile(resources / "ui/icon.png");
+  auto expected = Texture::FromPng("icon", std::vector<std::uint8_t>(png.begin(), png.end()));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(icon->pixels(), expected->pixels());
+  ASSERT_NE(ResManager::Load<PrefabAsset>("ui/panel.prefab"), nullptr);
+  ResManager::LoadScene("scenes/Level.json", nullptr);
+  EXPECT_NE(res.engine().scene.Find("Root"), nullptr);
+
+  // The on-demand bundle, under a folder of its own, comes when its asset is asked for.
+  ObjectPtr got;
+  auto later = ResManager::LoadAsync<TextAsset>("text/later.txt", ResLoadedHandler::From([&](ObjectPtr o) { got = o; }), 10);
+  EXPECT_TRUE(later->isLoading);
+  ASSERT_TRUE(test::StepUntil(res.engine(), [&] { return !later->isLoading; }));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(std::static_pointer_cast<TextAsset>(got)->text(), ReadFile(resources / "text/later.txt"));
+  EXPECT_EQ(ResManager::GetPersistentPath("extra/ondemand.ab"), item("text/later.txt")->abFile);
+  EXPECT_TRUE(item("text/later.txt")->abFileExists);
   EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
 }
 
