@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -290,6 +292,93 @@ TEST(HttpClientLifetime, ServerStoppingUnderAWaitingRequestIsNoSuccess) {
   server.reset();
   ASSERT_TRUE(WaitDone(req));
   EXPECT_NE(req->result(), WebRequestResult::Success);
+}
+
+}  // namespace
+}  // namespace hatchway
+
+namespace hatchway {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::size_t FilesIn(const std::filesystem::path& folder) {
+  if (!std::filesystem::exists(folder)) return 0;
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST_F(HttpClientTest, BodyFileIsWrittenAsItArrivesAndPutInPlaceOnlyByTheCommit) {
+  test::TempDir dir;
+  const std::string body = RandomBytes(2 << 20, 3);
+  server.Set("/big.ab", {.body = body});
+  server.Set("/empty.ab", {.body = ""});
+  struct Case {
+    const char* path;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"/big.ab", body}, Case{"/empty.ab", ""}}) {
+    SCOPED_TRACE(c.path);
+    const auto target = dir / "new" / "folder" / (std::string(c.path).substr(1));
+    auto req = http.Get(server.Url(c.path));
+    req->WriteBodyTo(target);
+    req->SendWebRequest();
+    ASSERT_TRUE(WaitDone(req));
+    ASSERT_EQ(req->result(), WebRequestResult::Success);
+    EXPECT_FALSE(std::filesystem::exists(target)) << "nothing is in place before the commit";
+    EXPECT_EQ(req->text(), c.expected) << "the body stays readable in memory";
+    ASSERT_TRUE(req->CommitBodyFile());
+    EXPECT_EQ(ReadFile(target), c.expected);
+    EXPECT_FALSE(req->CommitBodyFile()) << "a second commit has nothing left to put in place";
+  }
+  EXPECT_EQ(FilesIn(dir / "new" / "folder"), 2u) << "no temporary file is left";
+}
+
+TEST_F(HttpClientTest, AFailedTransferLeavesNeitherTargetNorTemporaryFile) {
+  test::TempDir dir;
+  const std::string body = RandomBytes(300000, 4);
+  struct Case {
+    const char* name;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"error status", {.status = 404, .body = "not here"}},
+      {"cut short", {.body = body, .cutAfter = 100000}},
+      {"aborted", {.body = body, .pieceSize = 10000, .pause = 50ms}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Set("/case", c.answer);
+    {
+      auto req = http.Get(server.Url("/case"));
+      req->WriteBodyTo(dir / "out" / "case.ab");
+      req->SendWebRequest();
+      if (std::string_view(c.name) == "aborted") {
+        ASSERT_TRUE(WaitUntil([&] { return req->downloadedBytes() > 0; }));
+        req->Abort();
+      }
+      ASSERT_TRUE(WaitDone(req));
+      EXPECT_NE(req->result(), WebRequestResult::Success);
+      EXPECT_FALSE(req->CommitBodyFile());
+    }
+    // The network thread may still hold the request's state for a moment after an abort.
+    EXPECT_TRUE(WaitUntil([&] { return FilesIn(dir / "out") == 0; }, 2s)) << FilesIn(dir / "out");
+  }
+}
+
+TEST_F(HttpClientTest, ABodyFileThatCannotBeWrittenLeavesTheBodyInMemory) {
+  test::TempDir dir;
+  dir.Write("blocker", "a file where a folder should be");
+  server.Set("/x.ab", {.body = "payload"});
+  auto req = http.Get(server.Url("/x.ab"));
+  req->WriteBodyTo(dir / "blocker" / "x.ab");
+  req->SendWebRequest();
+  ASSERT_TRUE(WaitDone(req));
+  EXPECT_EQ(req->result(), WebRequestResult::Success);
+  EXPECT_FALSE(req->CommitBodyFile());
+  EXPECT_EQ(req->text(), "payload");
 }
 
 }  // namespace

@@ -31,6 +31,21 @@ struct Transfer {
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
+// Runs on the network thread, under the state's lock. A file that cannot be written is dropped:
+// the body stays in memory and the caller writes it itself.
+void WriteToBodyFile(State& state, const char* data, size_t n) {
+  if (state.bodyTarget.empty()) return;
+  try {
+    if (!state.bodyFile && state.received.load(std::memory_order_relaxed) == 0) {
+      state.bodyFile = std::make_unique<AtomicFile>(state.bodyTarget);
+    }
+    if (state.bodyFile) state.bodyFile->Write({reinterpret_cast<const std::uint8_t*>(data), n});
+  } catch (const std::exception&) {
+    state.bodyFile.reset();
+    state.bodyTarget.clear();
+  }
+}
+
 // Runs on the network thread. Reserves the whole body once the length is known, so the
 // body is copied once, from curl's buffer into the request.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
@@ -54,6 +69,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   } catch (const std::bad_alloc&) {
     return CURL_WRITEFUNC_ERROR;
   }
+  WriteToBodyFile(state, data, n);
   state.received.fetch_add(n, std::memory_order_relaxed);
   return n;
 }
@@ -182,6 +198,19 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   active_.push_back(std::move(transfer));
 }
 
+// The body's file reaches the disk on the network thread, so the main thread only renames it.
+void SyncBodyFile(State& state) {
+  std::lock_guard lock(state.mu);
+  if (state.done.load(std::memory_order_relaxed) || state.bodyTarget.empty()) return;
+  try {
+    // An empty body never called the writer: its file is made here.
+    if (!state.bodyFile) state.bodyFile = std::make_unique<AtomicFile>(state.bodyTarget);
+    state.bodyFile->Sync();
+  } catch (const std::exception&) {
+    state.bodyFile.reset();
+  }
+}
+
 void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   const auto it = std::find_if(active_.begin(), active_.end(),
                                [easy](const auto& t) { return t->easy == easy; });
@@ -193,6 +222,7 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
     transfer.state->Finish(WebRequestResult::ProtocolError, status,
                            "HTTP error " + std::to_string(status));
   } else if (code == CURLE_OK) {
+    SyncBodyFile(*transfer.state);
     transfer.state->Finish(WebRequestResult::Success, status, {});
   } else {
     const char* text = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);

@@ -40,6 +40,17 @@ WebRequest::WebRequest(HttpClient& client, std::string url)
 
 WebRequest::~WebRequest() { Abort(); }
 
+void WebRequest::WriteBodyTo(std::filesystem::path target) {
+  if (!state_->sent) state_->bodyTarget = std::move(target);
+}
+
+bool WebRequest::CommitBodyFile() {
+  if (!isDone() || state_->result != WebRequestResult::Success || !state_->bodyFile) return false;
+  auto file = std::move(state_->bodyFile);
+  file->Commit();
+  return true;
+}
+
 void WebRequest::SendWebRequest() {
   if (state_->sent) return;
   state_->sent = true;

@@ -7,6 +7,7 @@
 //   co_await Until{[req] { return req->isDone(); }};
 //   if (req->result() == WebRequestResult::Success) use(req->data());
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ class WebRequest : public Object {
   const std::string& url() const { return url_; }
   // Seconds for the whole transfer; 0 (or less) means no limit. Read when the request is sent.
   int timeout = 0;
+
+  // Before sending: the body also goes, as it arrives, into a temporary file beside target,
+  // written and synced by the network thread, so that putting it in place costs the main
+  // thread a rename (CommitBodyFile). The body stays readable through data() as well.
+  void WriteBodyTo(std::filesystem::path target);
+  // Once done with Success: renames that file over its target and returns true. False when
+  // there is none (no WriteBodyTo, or writing it failed): the caller writes data() itself.
+  // Throws std::system_error when the rename fails.
+  bool CommitBodyFile();
 
   // Hands the request to the network thread; a second call does nothing.
   void SendWebRequest();

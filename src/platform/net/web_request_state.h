@@ -6,6 +6,7 @@
 // writes again, so the main thread reads the outcome and the body without the lock.
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/net/http_client.h"
 #include "platform/net/web_request.h"
+#include "platform/storage/files.h"
 
 namespace hatchway {
 
@@ -26,6 +28,11 @@ struct WebRequest::State {
   std::vector<std::uint8_t> body;
   std::atomic<std::uint64_t> received{0};
   std::atomic<std::int64_t> expected{-1};  // Content-Length, -1 while unknown
+
+  // The body's file (WriteBodyTo): written by the network thread while the transfer runs, by
+  // the main thread's commit once done. Null when there is none or writing it failed.
+  std::filesystem::path bodyTarget;
+  std::unique_ptr<AtomicFile> bodyFile;
 
   std::atomic<bool> done{false};
   WebRequestResult result = WebRequestResult::InProgress;

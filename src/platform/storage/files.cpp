@@ -182,42 +182,59 @@ bool IsSafeRelativePath(std::string_view path) {
   }
 }
 
-void WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> data) {
-  const auto fail = [&](int error, const char* step) {
-    ThrowErrno(error, "WriteFileAtomic " + target.string() + ": " + step);
-  };
-  const fs::path folder = target.parent_path();
-  const std::string name = target.filename().string();
-  if (name.empty()) fail(EISDIR, "no file name");
+AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
+  const fs::path folder = target_.parent_path();
+  const std::string name = target_.filename().string();
+  if (name.empty()) Fail(EISDIR, "no file name");
   if (!folder.empty()) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) fail(ec.value(), "cannot create folder");
+    if (ec) Fail(ec.value(), "cannot create folder");
   }
-
-  fs::path temp;
-  int fd = -1;
   // O_EXCL never reuses a file; a clash of the random part only costs another try.
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = folder / TempFileName(name);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 3)) fail(errno, "cannot create temporary file");
+  for (int attempt = 0; fd_ < 0; ++attempt) {
+    temp_ = folder / TempFileName(name);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && (errno != EEXIST || attempt == 3)) Fail(errno, "cannot create temporary file");
   }
-  Fd file(fd);
-  const auto failAndRemove = [&](const char* step) {
-    const int error = errno;
-    file.Close();
-    ::unlink(temp.c_str());
-    fail(error, step);
-  };
-  if (WriteAll(file.get(), data) != 0) failAndRemove("cannot write");
-  if (::fsync(file.get()) != 0) failAndRemove("cannot sync");
-  if (file.Close() != 0) failAndRemove("cannot close");
-  if (::rename(temp.c_str(), target.c_str()) != 0) failAndRemove("cannot rename over target");
+}
 
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_) ::unlink(temp_.c_str());
+}
+
+void AtomicFile::Fail(int error, const char* step) const {
+  ThrowErrno(error, "WriteFileAtomic " + target_.string() + ": " + step);
+}
+
+void AtomicFile::Write(std::span<const std::uint8_t> data) {
+  if (fd_ < 0 || WriteAll(fd_, data) != 0) Fail(fd_ < 0 ? EBADF : errno, "cannot write");
+}
+
+void AtomicFile::Sync() {
+  if (fd_ < 0) return;
+  if (::fsync(fd_) != 0) Fail(errno, "cannot sync");
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) Fail(errno, "cannot close");
+}
+
+void AtomicFile::Commit() {
+  Sync();
+  if (committed_) return;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno, "cannot rename over target");
+  committed_ = true;
   // The rename itself lives in the folder: sync it too, or a power cut may undo it.
+  const fs::path folder = target_.parent_path();
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0 || ::fsync(dir.get()) != 0) fail(errno, "cannot sync folder");
+  if (dir.get() < 0 || ::fsync(dir.get()) != 0) Fail(errno, "cannot sync folder");
+}
+
+void WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> data) {
+  AtomicFile file(target);
+  file.Write(data);
+  file.Commit();
 }
 
 std::size_t RemoveStaleTempFiles(const fs::path& folder) {

@@ -26,6 +26,33 @@ bool IsSafeRelativePath(std::string_view path);
 // std::system_error names target.
 void WriteFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> data);
 
+// The same in steps, for data that arrives in pieces (a download): the temporary file is made
+// at once, written piece by piece, and put in place by Commit. Until then target is untouched;
+// destroying an uncommitted one removes its temporary file. Every step throws std::system_error
+// naming target.
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::filesystem::path target);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void Write(std::span<const std::uint8_t> data);
+  // Flushes the data to disk and closes the file; Commit does it when not done yet.
+  void Sync();
+  // Renames the file over target and syncs the folder.
+  void Commit();
+  const std::filesystem::path& target() const { return target_; }
+
+ private:
+  [[noreturn]] void Fail(int error, const char* step) const;
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
 // Removes the temporary files that WriteFileAtomic leaves when its process dies mid-write, in
 // folder and below: only names of that pattern whose pid is no running process. Files of live
 // processes, this one included, stay, so calling it while writes are in flight is safe (a
