@@ -79,8 +79,10 @@ ResAsyncResultPtr ResManager::LoadAsync(const std::string& path, AssetKind kind,
     result->SetObj(asset);
     if (handler) handler(asset);
   });
-  for (const auto& item : missing) {
-    Download(item->abUrl, item->abFile, completion, item == own ? timeout : -1);
+  // The asset's own bundle, when missing, is the last of the list.
+  const std::size_t ownAt = own->abFileExists ? missing.size() : missing.size() - 1;
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    Download(missing[i]->abUrl, missing[i]->abFile, completion, i == ownAt ? timeout : -1);
   }
   return result;
 }
