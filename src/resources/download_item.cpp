@@ -27,6 +27,13 @@ bool EndsWith(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The first path that is written to, or null.
+const std::string* FirstFile(const std::vector<DownloadItem::FileHandlers>& files) {
+  for (const auto& entry : files)
+    if (!entry.first.empty()) return &entry.first;
+  return nullptr;
+}
+
 }  // namespace
 
 DownloadItem::DownloadItem(std::string u) : url(std::move(u)) {
@@ -41,14 +48,23 @@ std::vector<ResLoadedHandler>& DownloadItem::HandlersFor(const std::string& file
   return fileHandlerDict.emplace_back(file, std::vector<ResLoadedHandler>{}).second;
 }
 
+void DownloadItem::StartRequest(HttpClient& http, int timeoutSeconds) {
+  request = http.Get(url);
+  request->timeout = timeoutSeconds;
+  if (auto first = FirstFile(fileHandlerDict)) request->WriteBodyTo(*first);
+  request->SendWebRequest();
+}
+
 bool DownloadItem::ExecuteHandler(bool success) {
   bool ok = success;
+  const std::string* streamed = FirstFile(fileHandlerDict);
   for (std::size_t i = 0; i < fileHandlerDict.size(); ++i) {
     const std::string& path = fileHandlerDict[i].first;
     ObjectPtr result = success ? request : nullptr;
     if (success && !path.empty()) {
       try {
-        WriteFileAtomic(path, request->data());
+        // Paths are only ever appended, so the first one now is the one the request wrote.
+        if (&path != streamed || !request->CommitBodyFile()) WriteFileAtomic(path, request->data());
         if (EndsWith(path, ".ab")) {
           if (auto bundle = ResManager::FindByFile(path)) bundle->abFileExists = true;
         }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/http_client.h"
 #include "platform/net/web_request.h"
 #include "resources/res_item.h"
 #include "resources/res_loaded_handler.h"
@@ -32,6 +33,10 @@ class DownloadItem {
 
   // The handler list of a file path, added at the end when the path is new.
   std::vector<ResLoadedHandler>& HandlersFor(const std::string& file);
+
+  // Sends a new request for url. The body of the first file path is written by the request
+  // itself as it arrives, so that at completion the main thread only renames it.
+  void StartRequest(HttpClient& http, int timeoutSeconds);
 
   // Success: writes each file in turn (atomically) and calls its handlers with the request;
   // a file that cannot be written gives its handlers null instead. Failure: every handler gets

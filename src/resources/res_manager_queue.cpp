@@ -107,10 +107,8 @@ void ResManager::StartPass(int running) {
   for (auto it = downloadItemList.Begin(); running < maxDownload && it != downloadItemList.End(); ++it) {
     DownloadItem& item = **it;
     if (item.request) continue;
-    item.request = http.Get(item.url);
-    item.request->timeout = item.timeout < 1 ? kDefaultTimeout : item.timeout;
+    item.StartRequest(http, item.timeout < 1 ? kDefaultTimeout : item.timeout);
     ++withRequest_;
-    item.request->SendWebRequest();
     ++running;
   }
 }

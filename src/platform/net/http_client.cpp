@@ -198,7 +198,7 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   active_.push_back(std::move(transfer));
 }
 
-// The body's file reaches the disk on the network thread, so the main thread only renames it.
+// The body's file reaches the disk off the main thread, so the main thread only renames it.
 void SyncBodyFile(State& state) {
   std::lock_guard lock(state.mu);
   if (state.done.load(std::memory_order_relaxed) || state.bodyTarget.empty()) return;
@@ -221,8 +221,13 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   if (code == CURLE_OK && status >= 400) {
     transfer.state->Finish(WebRequestResult::ProtocolError, status,
                            "HTTP error " + std::to_string(status));
+  } else if (code == CURLE_OK && !transfer.state->bodyTarget.empty()) {
+    // Syncing waits for the disk: on a thread of its own, the other transfers go on meanwhile.
+    std::thread([state = transfer.state, status] {
+      SyncBodyFile(*state);
+      state->Finish(WebRequestResult::Success, status, {});
+    }).detach();
   } else if (code == CURLE_OK) {
-    SyncBodyFile(*transfer.state);
     transfer.state->Finish(WebRequestResult::Success, status, {});
   } else {
     const char* text = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);

@@ -47,7 +47,7 @@ void WebRequest::WriteBodyTo(std::filesystem::path target) {
 bool WebRequest::CommitBodyFile() {
   if (!isDone() || state_->result != WebRequestResult::Success || !state_->bodyFile) return false;
   auto file = std::move(state_->bodyFile);
-  file->Commit();
+  file->Commit(/*syncFolder=*/false);  // a download lost to a power cut is fetched again
   return true;
 }
 

@@ -44,7 +44,8 @@ class WebRequest : public Object {
   // written and synced by the network thread, so that putting it in place costs the main
   // thread a rename (CommitBodyFile). The body stays readable through data() as well.
   void WriteBodyTo(std::filesystem::path target);
-  // Once done with Success: renames that file over its target and returns true. False when
+  // Once done with Success: renames that file over its target and returns true (the folder is
+  // not synced: a power cut may undo the rename, never leave a partial file). False when
   // there is none (no WriteBodyTo, or writing it failed): the caller writes data() itself.
   // Throws std::system_error when the rename fails.
   bool CommitBodyFile();

@@ -220,11 +220,12 @@ void AtomicFile::Sync() {
   if (closed != 0) Fail(errno, "cannot close");
 }
 
-void AtomicFile::Commit() {
+void AtomicFile::Commit(bool syncFolder) {
   Sync();
   if (committed_) return;
   if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno, "cannot rename over target");
   committed_ = true;
+  if (!syncFolder) return;
   // The rename itself lives in the folder: sync it too, or a power cut may undo it.
   const fs::path folder = target_.parent_path();
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

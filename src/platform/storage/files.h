@@ -40,8 +40,9 @@ class AtomicFile {
   void Write(std::span<const std::uint8_t> data);
   // Flushes the data to disk and closes the file; Commit does it when not done yet.
   void Sync();
-  // Renames the file over target and syncs the folder.
-  void Commit();
+  // Renames the file over target and syncs the folder. Without the folder sync a power cut may
+  // undo the rename, but never leave a partial target: for files that can be fetched again.
+  void Commit(bool syncFolder = true);
   const std::filesystem::path& target() const { return target_; }
 
  private:
