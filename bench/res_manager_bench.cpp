@@ -94,9 +94,11 @@ const std::vector<std::string>& BigManifest() {
   return lines;
 }
 
+// Argument 1: the folder holds 50,000 of the bundles; 0: an empty folder, so the difference
+// is what finding the files costs.
 void BM_PrepareForAb(benchmark::State& state) {
   const auto& lines = BigManifest();
-  auto engine = MakeEngine(false);
+  auto engine = MakeEngine(false, state.range(0) ? "persistent" : "empty");
   for (auto _ : state) {
     state.PauseTiming();
     ResManager::Reset();
@@ -111,7 +113,7 @@ void BM_PrepareForAb(benchmark::State& state) {
   state.counters["present"] = static_cast<double>(present);
   ResManager::Reset();
 }
-BENCHMARK(BM_PrepareForAb)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PrepareForAb)->ArgName("files")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The yardstick: the same folder listed by find(1), process start included.
 void BM_FindTypeF(benchmark::State& state) {
