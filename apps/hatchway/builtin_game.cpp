@@ -28,21 +28,24 @@ const char* ToString(RewardedAdResult result) {
   return "?";
 }
 
+// Once a rewarded ad is ready, plays it and counts it, as a game would after a tap.
+Routine PlayRewardedOnce() {
+  ADCountManager::Init();
+  if (!co_await Until{[] { return !RewardedAdManager::rewardedAdList.empty(); }, 10.0f}) co_return;
+  RewardedAdManager::Play(RewardedAdManager::Callback::From([](RewardedAdResult result) {
+    Log::Info(std::string("MainManager: rewarded ad ") + ToString(result));
+    if (result == RewardedAdResult::FINISHED) ADCountManager::addAdCount(ADCountManager::AdType::reward);
+    Log::Info("MainManager: rewarded ads seen " + std::to_string(ADCountManager::countAdReward) + ", network time " +
+              std::to_string(TimeManager::timestamp()) +
+              (TimeManager::enabled() ? " (from a time server)" : " (device clock)"));
+  }));
+}
+
 Routine Watch() {
   co_await NextFrame{};
   auto* launcher = SceneObject::Find("Launcher");
   if (launcher && !launcher->GetComponent<Main>()) Log::Info("MainManager: the launcher has handed over");
-  ADCountManager::Init();
-  // Once a rewarded ad is ready, play it and count it, as a game would after a tap.
-  if (co_await Until{[] { return !RewardedAdManager::rewardedAdList.empty(); }, 10.0f}) {
-    RewardedAdManager::Play(RewardedAdManager::Callback::From([](RewardedAdResult result) {
-      Log::Info(std::string("MainManager: rewarded ad ") + ToString(result));
-      if (result == RewardedAdResult::FINISHED) ADCountManager::addAdCount(ADCountManager::AdType::reward);
-      Log::Info("MainManager: rewarded ads seen " + std::to_string(ADCountManager::countAdReward) +
-                ", network time " + std::to_string(TimeManager::timestamp()) +
-                (TimeManager::enabled() ? " (from a time server)" : " (device clock)"));
-    }));
-  }
+  CoroutineManager::AddCoroutine(PlayRewardedOnce());
   for (;;) {
     co_await Seconds{1.0f};
     Log::Info("MainManager: running, frame " + std::to_string(Time::frameCount));

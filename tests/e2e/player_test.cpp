@@ -85,10 +85,15 @@ std::size_t FirstLine(const std::string& events, std::initializer_list<const cha
 
 TEST(PlayerAds, TheTestAdNetworkLoadsEachKindAfterItsInitialisationAndShowsTheGamesBanner) {
   TempDir tmp;
-  tmp.Write("ads.json", R"({"initDelay": 0.1, "loadDelay": 0.2})");
-  PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --ads " + (tmp / "ads.json").string() +
-                       " --seconds 1.2");
+  tmp.Write("ads.json", R"({"initDelay": 0.1, "loadDelay": 0.2, "rewardTime": 0.1, "closeTime": 0.2})");
+  const std::string args =
+      "--persistent " + (tmp / "persistent").string() + " --ads " + (tmp / "ads.json").string() + " --seconds 1.5";
+  PlayerRun r = Player(args);
   ASSERT_EQ(r.exitCode, 0) << r.out;
+  // The built-in game plays a rewarded ad; its counter lives in the prefs file across runs.
+  EXPECT_NE(r.out.find("MainManager: rewarded ad FINISHED"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("rewarded ads seen 1,"), std::string::npos) << r.out;
+  EXPECT_NE(Player(args).out.find("rewarded ads seen 2,"), std::string::npos);
   for (const char* line : {"RewardedAd OnAdLoaded", "InterstitialAd OnAdLoaded", "OnAdLoaded event received"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   }
