@@ -76,9 +76,10 @@ Manifest Parse(std::span<const std::string> lines) {
   Manifest manifest;
   auto& items = manifest.items;
   items.reserve(records);
-  manifest.firstOfName.reserve(records);
+  manifest.firstOfName.Reserve(records);
   // Every record's dependencies, one after another: record r's are [depStart[r], depStart[r+1]).
   std::vector<std::size_t> deps;
+  deps.reserve(records);
   std::vector<std::size_t> depStart;
   depStart.reserve(records + 1);
   std::unordered_map<std::string_view, std::size_t> lastOfRepeatedName;
@@ -94,8 +95,12 @@ Manifest Parse(std::span<const std::string> lines) {
     item->level = Number(lines, i + 3, "level");
     depStart.push_back(deps.size());
     Dependencies(lines[i + 4], i + 4, records, deps);
-    auto [first, fresh] = manifest.firstOfName.try_emplace(item->abFileName, r);
-    if (!fresh) lastOfRepeatedName[first->first] = r;
+    manifest.assets += item->resFileNameList.size();
+    const std::size_t first = manifest.firstOfName.TryAdd(item->abFileName, r);
+    if (first != r) {
+      lastOfRepeatedName[items[first]->abFileName] = r;
+      manifest.repeatedNames = true;
+    }
     items.push_back(std::move(item));
   }
   depStart.push_back(deps.size());

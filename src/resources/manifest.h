@@ -7,10 +7,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "resources/name_index.h"
 #include "resources/res_item.h"
 
 namespace hatchway {
@@ -24,7 +23,11 @@ struct Manifest {
   // In record order, with abFileName, resFileNameList, size, level and depResItemList set.
   std::vector<ResItemPtr> items;
   // Each file name (a view of the first item's abFileName) to the position of its first record.
-  std::unordered_map<std::string_view, std::size_t> firstOfName;
+  NameIndex firstOfName;
+  // Some file name has more than one record.
+  bool repeatedNames = false;
+  // Entries of all the items' resFileNameList.
+  std::size_t assets = 0;
   // The first fault; items is then empty.
   std::optional<ManifestError> error;
 };

@@ -14,6 +14,7 @@
 #include "platform/engine/routine.h"
 #include "resources/download_item.h"
 #include "resources/download_item_list.h"
+#include "resources/name_index.h"
 #include "resources/res_async_result.h"
 #include "resources/res_item.h"
 #include "resources/res_loaded_handler.h"
@@ -112,7 +113,7 @@ class ResManager {
   static void StartPass(int running);
 
   // File name (a view of its first item's abFileName) to that item's position in resItemList.
-  static inline std::unordered_map<std::string_view, std::size_t> byName_;
+  static inline NameIndex byName_;
   static inline std::optional<std::string> streamingFolder_, persistentFolder_, dataFolder_;
   static inline RoutineHandle onFrame_;
   static inline int withRequest_ = 0;  // entries whose request is set

@@ -57,7 +57,12 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
     Log::Error(std::string("跟踪ResManager.PrepareForAb cannot list ") + persistent.string() + ": " + e.what());
     return false;
   }
-  const std::unordered_set<std::string_view> present(files.begin(), files.end());
+  // Marks the first record of each listed name: one lookup per file, none per record.
+  std::vector<char> listed(manifest.items.size());
+  for (const auto& file : files) {
+    const std::size_t at = manifest.firstOfName.Find(file);
+    if (at != NameIndex::npos) listed[at] = true;
+  }
   const std::unordered_set<std::string_view> streaming(streamingAssetsFileList.begin(), streamingAssetsFileList.end());
 
   // The folders as GetStreamingPath/GetPersistentPath join them, ready for a name to be
@@ -75,8 +80,12 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
 
   const std::size_t offset = resItemList.size();
   resItemList.reserve(offset + manifest.items.size());
-  std::size_t assets = 0;
-  for (auto& item : manifest.items) {
+  // Buckets at most half full: fewer chains to walk, each step a cache miss at 200,000 assets.
+  resDict.max_load_factor(0.5f);
+  resDict.reserve(resDict.size() + manifest.assets);
+  // One pass over the items, so each is fetched from memory once.
+  for (std::size_t r = 0; r < manifest.items.size(); ++r) {
+    auto& item = manifest.items[r];
     item->abUrl = joined(urlPrefix, item->abFileName);
     item->urlHash_ = std::hash<std::string>{}(item->abUrl);
     if (streaming.count(item->abFileName)) {
@@ -86,21 +95,19 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
       item->abFile = joined(persistentPrefix, item->abFileName);
       // abFile is the folder joined with the name, so it equals a listed file's full path
       // exactly when the relative names are equal.
-      item->abFileExists = present.count(item->abFileName) > 0;
+      const std::size_t first = manifest.repeatedNames ? manifest.firstOfName.Find(item->abFileName) : r;
+      item->abFileExists = listed[first];
     }
-    assets += item->resFileNameList.size();
-    resItemList.push_back(item);
+    for (const auto& asset : item->resFileNameList) resDict.insert_or_assign(asset, item);
+    resItemList.push_back(std::move(item));
   }
   if (offset == 0 && byName_.empty()) {
     byName_ = std::move(manifest.firstOfName);
   } else {
-    for (const auto& [name, at] : manifest.firstOfName) byName_.try_emplace(name, offset + at);
+    byName_.Reserve(byName_.size() + manifest.firstOfName.size());
+    manifest.firstOfName.ForEach([&](std::string_view name, std::size_t at) { byName_.TryAdd(name, offset + at); });
   }
   httpUrl = std::move(url);
-  resDict.reserve(resDict.size() + assets);
-  for (const auto& item : manifest.items) {
-    for (const auto& asset : item->resFileNameList) resDict[asset] = item;
-  }
   return true;
 }
 
@@ -115,8 +122,8 @@ ResItemPtr ResManager::FirstWith(const std::string& value, std::string ResItem::
   const std::string_view whole(value);
   std::size_t best = resItemList.size();
   for (std::size_t start = 0;;) {
-    auto it = byName_.find(whole.substr(start));
-    if (it != byName_.end() && it->second < best && (*resItemList[it->second]).*field == value) best = it->second;
+    const std::size_t at = byName_.Find(whole.substr(start));
+    if (at < best && (*resItemList[at]).*field == value) best = at;  // npos is never below best
     const std::size_t slash = whole.find('/', start);
     if (slash == std::string_view::npos) break;
     start = slash + 1;

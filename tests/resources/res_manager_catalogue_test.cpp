@@ -109,7 +109,7 @@ TEST_F(CatalogueTest, LocatesBundlesInThePackageOrThePersistentFolder) {
   std::ofstream(res.persistent() / "other.ab.bak") << "x";
   const Lines lines = Concat({Record("shipped.ab", "", "1", "0", ""), Record("there.ab", "", "1", "0", ""),
                               Record("sub/deep.ab", "", "1", "0", ""), Record("other.ab", "", "1", "0", ""),
-                              Record("sub/other.ab", "", "1", "0", "")});
+                              Record("sub/other.ab", "", "1", "0", ""), Record("there.ab", "", "1", "0", "")});
   ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {"shipped.ab", "not-in-manifest.ab"}));
   const std::string package = res.package().generic_string();
   const std::string persistent = res.persistent().generic_string();
@@ -124,6 +124,7 @@ TEST_F(CatalogueTest, LocatesBundlesInThePackageOrThePersistentFolder) {
   EXPECT_EQ(items[3]->abFile, persistent + "/other.ab");
   EXPECT_FALSE(items[3]->abFileExists);
   EXPECT_FALSE(items[4]->abFileExists);
+  EXPECT_TRUE(items[5]->abFileExists);  // a second record of a present name
 }
 
 TEST_F(CatalogueTest, RemovesTemporaryFilesOfDeadWritersAndNeverCountsThem) {

@@ -1,0 +1,55 @@
+#include "resources/name_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <utility>
+
+namespace hatchway {
+
+std::size_t NameIndex::Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+std::size_t NameIndex::SlotOf(std::string_view name, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(hash);
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.position == kFree || (slot.hash == tag && slot.name == name)) return at;
+  }
+}
+
+void NameIndex::Reserve(std::size_t names) {
+  if (names * 2 > slots_.size()) Rehash(std::bit_ceil(names * 2));
+}
+
+void NameIndex::Rehash(std::size_t slots) {
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(slots, 16)));
+  for (const Slot& slot : old) {
+    // The kept half of the hash holds every bit that picks a slot.
+    if (slot.position != kFree) slots_[SlotOf(slot.name, slot.hash)] = slot;
+  }
+}
+
+std::size_t NameIndex::TryAdd(std::string_view name, std::size_t position) {
+  Reserve(size_ + 1);
+  const std::size_t hash = Hash(name);
+  Slot& slot = slots_[SlotOf(name, hash)];
+  if (slot.position == kFree) {
+    slot = Slot{name, static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(position)};
+    ++size_;
+  }
+  return slot.position;
+}
+
+std::size_t NameIndex::Find(std::string_view name) const {
+  if (size_ == 0) return npos;
+  const Slot& slot = slots_[SlotOf(name, Hash(name))];
+  return slot.position == kFree ? npos : slot.position;
+}
+
+void NameIndex::clear() {
+  slots_.clear();
+  size_ = 0;
+}
+
+}  // namespace hatchway

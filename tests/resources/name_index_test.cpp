@@ -1,0 +1,46 @@
+#include "resources/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace hatchway {
+namespace {
+
+// Enough names to grow the array many times from empty, with names that share long prefixes
+// and lengths, so that slots collide.
+std::vector<std::string> Names(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    names.push_back("group" + std::to_string(i % 7) + "/bundle" + std::to_string(i) + ".ab");
+  }
+  return names;
+}
+
+TEST(NameIndexTest, KeepsTheFirstPositionOfEveryNameThroughGrowth) {
+  const auto names = Names(5000);
+  NameIndex index;
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(index.TryAdd(names[i], i * 2), i * 2);
+  // A name added again keeps its first position.
+  for (std::size_t i = 0; i < names.size(); i += 3) EXPECT_EQ(index.TryAdd(names[i], 1), i * 2);
+  EXPECT_EQ(index.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(index.Find(names[i]), i * 2) << names[i];
+  for (const std::string missing : {"", "group1", "group1/bundle1.a", "group1/bundle1.ab/", "bundle1.ab"}) {
+    EXPECT_EQ(index.Find(missing), NameIndex::npos) << missing;
+  }
+
+  std::map<std::string, std::size_t> visited;
+  index.ForEach([&](std::string_view name, std::size_t at) { EXPECT_TRUE(visited.emplace(name, at).second); });
+  EXPECT_EQ(visited.size(), names.size());
+  EXPECT_EQ(visited.at(names[42]), 84u);
+
+  index.clear();
+  EXPECT_TRUE(index.empty());
+  EXPECT_EQ(index.Find(names[0]), NameIndex::npos);
+  EXPECT_EQ(index.TryAdd(names[0], 7), 7u);
+}
+
+}  // namespace
+}  // namespace hatchway
