@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/core/parallel_for.h"
 #include "platform/storage/files.h"
 
 namespace hatchway {
@@ -47,8 +48,9 @@ std::int32_t Number(std::span<const std::string> lines, std::size_t index, const
   return *value;
 }
 
-// Appends the record numbers of a dependency line to deps.
-void Dependencies(std::string_view line, std::size_t index, std::size_t records, std::vector<std::size_t>& deps) {
+// Calls f(record number) for each entry of a dependency line, checking each first.
+template <class F>
+void ForEachDependency(std::string_view line, std::size_t index, std::size_t records, F&& f) {
   if (line.empty()) return;
   for (;;) {
     const auto comma = line.find(',');
@@ -59,11 +61,14 @@ void Dependencies(std::string_view line, std::size_t index, std::size_t records,
       throw At(index, "dependency " + std::string(part) + " names no record (there are " + std::to_string(records) +
                           ")");
     }
-    deps.push_back(static_cast<std::size_t>(*value));
+    f(static_cast<std::size_t>(*value));
     if (comma == std::string_view::npos) return;
     line.remove_prefix(comma + 1);
   }
 }
+
+// Records are read in pieces on several threads; no piece goes below this many.
+constexpr std::size_t kRecordsPerPiece = 4096;
 
 Manifest Parse(std::span<const std::string> lines) {
   const std::size_t n = lines.size();
@@ -75,45 +80,59 @@ Manifest Parse(std::span<const std::string> lines) {
   const std::size_t records = n / kRecordLines;
   Manifest manifest;
   auto& items = manifest.items;
-  items.reserve(records);
-  manifest.firstOfName.Reserve(records);
-  // Every record's dependencies, one after another: record r's are [depStart[r], depStart[r+1]).
-  std::vector<std::size_t> deps;
-  deps.reserve(records);
-  std::vector<std::size_t> depStart;
-  depStart.reserve(records + 1);
-  std::unordered_map<std::string_view, std::size_t> lastOfRepeatedName;
-  for (std::size_t r = 0; r < records; ++r) {
-    const std::size_t i = r * kRecordLines;
-    if (!IsSafeRelativePath(lines[i])) {
-      throw At(i, "bundle file name " + Quoted(lines[i]) + " would leave its folder");
+  items.resize(records);
+  // What the index of file names needs of each record, worked out with the record so that the
+  // index is filled on one thread without reading the items again.
+  struct NameOf {
+    std::string_view name;  // of the item's abFileName
+    std::size_t hash;
+    std::size_t assets;
+  };
+  std::vector<NameOf> names(records);
+  // Pieces stop at their first fault, and the earliest piece's fault is the one rethrown: the
+  // first fault of the text, as reading it in order would find.
+  ParallelFor(records, kRecordsPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t r = from; r < to; ++r) {
+      const std::size_t i = r * kRecordLines;
+      if (!IsSafeRelativePath(lines[i])) {
+        throw At(i, "bundle file name " + Quoted(lines[i]) + " would leave its folder");
+      }
+      auto item = std::make_shared<ResItem>();
+      item->abFileName = lines[i];
+      item->resFileNameList = Split(lines[i + 1]);
+      item->size = Number(lines, i + 2, "size");
+      item->level = Number(lines, i + 3, "level");
+      ForEachDependency(lines[i + 4], i + 4, records, [](std::size_t) {});
+      names[r] = {item->abFileName, NameIndex::Hash(item->abFileName), item->resFileNameList.size()};
+      items[r] = std::move(item);
     }
-    auto item = std::make_shared<ResItem>();
-    item->abFileName = lines[i];
-    item->resFileNameList = Split(lines[i + 1]);
-    item->size = Number(lines, i + 2, "size");
-    item->level = Number(lines, i + 3, "level");
-    depStart.push_back(deps.size());
-    Dependencies(lines[i + 4], i + 4, records, deps);
-    manifest.assets += item->resFileNameList.size();
-    const std::size_t first = manifest.firstOfName.TryAdd(item->abFileName, r);
+  });
+  manifest.firstOfName.Reserve(records);
+  std::unordered_map<std::string_view, std::size_t> lastOfRepeatedName;
+  constexpr std::size_t kAhead = 8;  // slots fetched that many adds ahead
+  for (std::size_t r = 0; r < records; ++r) {
+    if (r + kAhead < records) manifest.firstOfName.Prefetch(names[r + kAhead].hash);
+    manifest.assets += names[r].assets;
+    const std::size_t first = manifest.firstOfName.TryAdd(names[r].name, names[r].hash, r);
     if (first != r) {
-      lastOfRepeatedName[items[first]->abFileName] = r;
+      lastOfRepeatedName[names[first].name] = r;
       manifest.repeatedNames = true;
     }
-    items.push_back(std::move(item));
   }
-  depStart.push_back(deps.size());
-  for (std::size_t r = 0; r < records; ++r) {
-    std::size_t from = r;
-    if (!lastOfRepeatedName.empty()) {
-      auto repeated = lastOfRepeatedName.find(items[r]->abFileName);
-      if (repeated != lastOfRepeatedName.end()) from = repeated->second;
+  // The dependency lines were checked above; read again here, where every record exists.
+  ParallelFor(records, kRecordsPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t r = from; r < to; ++r) {
+      std::size_t source = r;
+      if (!lastOfRepeatedName.empty()) {
+        auto repeated = lastOfRepeatedName.find(items[r]->abFileName);
+        if (repeated != lastOfRepeatedName.end()) source = repeated->second;
+      }
+      const std::string& line = lines[source * kRecordLines + 4];
+      auto& list = items[r]->depResItemList;
+      list.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + !line.empty());
+      ForEachDependency(line, 0, records, [&](std::size_t d) { list.push_back(items[d].get()); });
     }
-    auto& list = items[r]->depResItemList;
-    list.reserve(depStart[from + 1] - depStart[from]);
-    for (std::size_t d = depStart[from]; d < depStart[from + 1]; ++d) list.push_back(items[deps[d]].get());
-  }
+  });
   return manifest;
 }
 

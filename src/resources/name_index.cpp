@@ -23,22 +23,30 @@ void NameIndex::Reserve(std::size_t names) {
 }
 
 void NameIndex::Rehash(std::size_t slots) {
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(slots, 16)));
+  auto old = std::exchange(slots_, decltype(slots_)(std::max<std::size_t>(slots, 16)));
   for (const Slot& slot : old) {
     // The kept half of the hash holds every bit that picks a slot.
     if (slot.position != kFree) slots_[SlotOf(slot.name, slot.hash)] = slot;
   }
 }
 
-std::size_t NameIndex::TryAdd(std::string_view name, std::size_t position) {
+NameIndex::Slot& NameIndex::Place(std::string_view name, std::size_t hash, std::size_t position) {
   Reserve(size_ + 1);
-  const std::size_t hash = Hash(name);
   Slot& slot = slots_[SlotOf(name, hash)];
   if (slot.position == kFree) {
     slot = Slot{name, static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(position)};
     ++size_;
   }
-  return slot.position;
+  return slot;
+}
+
+std::size_t NameIndex::TryAdd(std::string_view name, std::size_t hash, std::size_t position) {
+  return Place(name, hash, position).position;
+}
+
+void NameIndex::Assign(std::string_view name, std::size_t hash, std::size_t position) {
+  // A later assignment keeps the view it first had: equal names, so equal views.
+  Place(name, hash, position).position = static_cast<std::uint32_t>(position);
 }
 
 std::size_t NameIndex::Find(std::string_view name) const {

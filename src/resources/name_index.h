@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/large_page_allocator.h"
+
 namespace hatchway {
 
 class NameIndex {
@@ -16,7 +18,18 @@ class NameIndex {
   void Reserve(std::size_t names);
   // Adds name at position (below 2^32 - 1) unless it is there already; the position name has
   // afterwards.
-  std::size_t TryAdd(std::string_view name, std::size_t position);
+  std::size_t TryAdd(std::string_view name, std::size_t position) { return TryAdd(name, Hash(name), position); }
+  // Adds name at position, or moves it there when it is there already.
+  void Assign(std::string_view name, std::size_t position) { Assign(name, Hash(name), position); }
+  // The same with hash = Hash(name) worked out ahead, perhaps on another thread.
+  std::size_t TryAdd(std::string_view name, std::size_t hash, std::size_t position);
+  void Assign(std::string_view name, std::size_t hash, std::size_t position);
+  static std::size_t Hash(std::string_view name);
+  // Starts fetching the slot of a name with that hash, for an add some steps later; after a
+  // Reserve that covers the adds in between, so the array stays where it is.
+  void Prefetch(std::size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   // The position of name, or npos.
   std::size_t Find(std::string_view name) const;
 
@@ -40,12 +53,13 @@ class NameIndex {
     std::uint32_t position = kFree;
   };
 
-  static std::size_t Hash(std::string_view name);
   // The slot of name, or the free one where it would go.
   std::size_t SlotOf(std::string_view name, std::size_t hash) const;
+  // The slot of name after adding it at position if it was not there.
+  Slot& Place(std::string_view name, std::size_t hash, std::size_t position);
   void Rehash(std::size_t slots);
 
-  std::vector<Slot> slots_;  // a power of two long, at most half full
+  std::vector<Slot, LargePageAllocator<Slot>> slots_;  // a power of two long, at most half full
   std::size_t size_ = 0;
 };
 

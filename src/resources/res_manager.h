@@ -16,6 +16,7 @@
 #include "resources/download_item_list.h"
 #include "resources/name_index.h"
 #include "resources/res_async_result.h"
+#include "resources/res_dict.h"
 #include "resources/res_item.h"
 #include "resources/res_loaded_handler.h"
 
@@ -34,7 +35,7 @@ class ResManager {
   // Manifest order; dependency numbers are positions here. Filled only by PrepareForAb.
   static inline std::vector<ResItemPtr> resItemList;
   // Asset name ("Assets/Resources/...") to its bundle.
-  static inline std::unordered_map<std::string, ResItemPtr> resDict;
+  static inline ResDict resDict{resItemList};
   // Kept conversions of paths that contain "Common".
   static inline std::unordered_map<std::string, std::string> resourcesPathDict;
   static inline std::unordered_map<std::string, std::string> ABresourcesPathDict;

@@ -1,9 +1,12 @@
 // The catalogue of bundles and the path helpers.
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <future>
 #include <unordered_set>
 
 #include "platform/core/log.h"
+#include "platform/core/parallel_for.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/files.h"
 #include "resources/manifest.h"
@@ -27,6 +30,25 @@ bool MayBeTempFile(std::string_view relative) {
   return name.starts_with('.') && name.ends_with(".part");
 }
 
+// One listing of the folder instead of a look at the disk per bundle. Temporary files of
+// writes cut short by a killed process are removed; they never count as a bundle.
+std::vector<std::string> ListBundleFiles(const fs::path& persistent) {
+  std::vector<std::string> files = ListFilesRecursive(persistent);
+  if (std::any_of(files.begin(), files.end(), MayBeTempFile)) {
+    RemoveStaleTempFiles(persistent);
+    std::erase_if(files, [&](const std::string& f) { return MayBeTempFile(f) && !fs::exists(persistent / f); });
+  }
+  return files;
+}
+
+constexpr std::size_t kItemsPerPiece = 4096;
+
+struct PendingAsset {
+  std::string_view name;
+  std::size_t hash;
+  std::size_t item;  // position in the manifest
+};
+
 bool KeptConversion(const std::string& path) { return path.find("Common") != std::string::npos; }
 
 }  // namespace
@@ -37,32 +59,31 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
     httpUrl.reset();
     return true;
   }
+  // The folder is listed while the manifest is read: the two take about as long.
+  const fs::path persistent = Engine::Current().app.persistentDataPath;
+  auto listing = std::async(std::launch::async, ListBundleFiles, persistent);
   Manifest manifest = ParseManifest(manifestLineAry);
+  std::vector<std::string> files;
+  try {
+    files = listing.get();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("跟踪ResManager.PrepareForAb cannot list ") + persistent.string() + ": " + e.what());
+    return false;
+  }
   if (manifest.error) {
     Log::Error("跟踪ResManager.PrepareForAb manifest line " + std::to_string(manifest.error->line) + ": " +
                manifest.error->message);
     return false;
   }
-  // One listing of the folder instead of a look at the disk per bundle. Temporary files of
-  // writes cut short by a killed process are removed; they never count as a bundle.
-  const auto& persistent = Engine::Current().app.persistentDataPath;
-  std::vector<std::string> files;
-  try {
-    files = ListFilesRecursive(persistent);
-    if (std::any_of(files.begin(), files.end(), MayBeTempFile)) {
-      RemoveStaleTempFiles(persistent);
-      std::erase_if(files, [&](const std::string& f) { return MayBeTempFile(f) && !fs::exists(persistent / f); });
-    }
-  } catch (const std::exception& e) {
-    Log::Error(std::string("跟踪ResManager.PrepareForAb cannot list ") + persistent.string() + ": " + e.what());
-    return false;
-  }
-  // Marks the first record of each listed name: one lookup per file, none per record.
+  // Marks the first record of each listed name: one lookup per file, none per record. Files
+  // differ, so no two mark the same record.
   std::vector<char> listed(manifest.items.size());
-  for (const auto& file : files) {
-    const std::size_t at = manifest.firstOfName.Find(file);
-    if (at != NameIndex::npos) listed[at] = true;
-  }
+  ParallelFor(files.size(), kItemsPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t f = from; f < to; ++f) {
+      const std::size_t at = manifest.firstOfName.Find(files[f]);
+      if (at != NameIndex::npos) listed[at] = true;
+    }
+  });
   const std::unordered_set<std::string_view> streaming(streamingAssetsFileList.begin(), streamingAssetsFileList.end());
 
   // The folders as GetStreamingPath/GetPersistentPath join them, ready for a name to be
@@ -78,28 +99,41 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
     return path.append(prefix).append(name);
   };
 
+  // Each item's own fields, in pieces on several threads: the strings are most of the work.
+  // The assets' hashes are worked out there too, in manifest order within each piece, so the
+  // asset map is filled on one thread without reading the items again.
+  std::array<std::vector<PendingAsset>, kMaxPieces> assets;
+  ParallelFor(manifest.items.size(), kItemsPerPiece, [&](std::size_t piece, std::size_t from, std::size_t to) {
+    auto& pending = assets[piece];
+    pending.reserve(manifest.assets * (to - from) / std::max<std::size_t>(manifest.items.size(), 1) + 16);
+    for (std::size_t r = from; r < to; ++r) {
+      ResItem& item = *manifest.items[r];
+      item.abUrl = joined(urlPrefix, item.abFileName);
+      item.urlHash_ = std::hash<std::string>{}(item.abUrl);
+      if (streaming.count(item.abFileName)) {
+        item.abFile = joined(streamingPrefix, item.abFileName);
+        item.abFileExists = true;
+      } else {
+        item.abFile = joined(persistentPrefix, item.abFileName);
+        // abFile is the folder joined with the name, so it equals a listed file's full path
+        // exactly when the relative names are equal.
+        const std::size_t first = manifest.repeatedNames ? manifest.firstOfName.Find(item.abFileName) : r;
+        item.abFileExists = listed[first];
+      }
+      for (const std::string& asset : item.resFileNameList) pending.push_back({asset, NameIndex::Hash(asset), r});
+    }
+  });
   const std::size_t offset = resItemList.size();
   resItemList.reserve(offset + manifest.items.size());
-  // Buckets at most half full: fewer chains to walk, each step a cache miss at 200,000 assets.
-  resDict.max_load_factor(0.5f);
-  resDict.reserve(resDict.size() + manifest.assets);
-  // One pass over the items, so each is fetched from memory once.
-  for (std::size_t r = 0; r < manifest.items.size(); ++r) {
-    auto& item = manifest.items[r];
-    item->abUrl = joined(urlPrefix, item->abFileName);
-    item->urlHash_ = std::hash<std::string>{}(item->abUrl);
-    if (streaming.count(item->abFileName)) {
-      item->abFile = joined(streamingPrefix, item->abFileName);
-      item->abFileExists = true;
-    } else {
-      item->abFile = joined(persistentPrefix, item->abFileName);
-      // abFile is the folder joined with the name, so it equals a listed file's full path
-      // exactly when the relative names are equal.
-      const std::size_t first = manifest.repeatedNames ? manifest.firstOfName.Find(item->abFileName) : r;
-      item->abFileExists = listed[first];
+  for (auto& item : manifest.items) resItemList.push_back(std::move(item));
+  resDict.Reserve(resDict.size() + manifest.assets);
+  // Later assets win, so the order stays; each slot is fetched a few adds ahead.
+  constexpr std::size_t kAhead = 8;
+  for (const auto& pending : assets) {
+    for (std::size_t a = 0; a < pending.size(); ++a) {
+      if (a + kAhead < pending.size()) resDict.Prefetch(pending[a + kAhead].hash);
+      resDict.Assign(pending[a].name, pending[a].hash, offset + pending[a].item);
     }
-    for (const auto& asset : item->resFileNameList) resDict.insert_or_assign(asset, item);
-    resItemList.push_back(std::move(item));
   }
   if (offset == 0 && byName_.empty()) {
     byName_ = std::move(manifest.firstOfName);
@@ -112,8 +146,7 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
 }
 
 ResItemPtr ResManager::GetResItem(const std::string& asset) {
-  auto it = resDict.find(GetABResourcesPath(asset));
-  return it == resDict.end() ? nullptr : it->second;
+  return resDict.Find(GetABResourcesPath(asset));
 }
 
 ResItemPtr ResManager::FirstWith(const std::string& value, std::string ResItem::*field) {

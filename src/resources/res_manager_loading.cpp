@@ -23,9 +23,9 @@ Routine LoadSceneThenCall(std::string name, ResLoadedHandler handler) {
 }  // namespace
 
 ResItem* ResManager::GetResItemByLoadAB(const std::string& path) {
-  auto it = resDict.find(GetABResourcesPath(path));
-  if (it == resDict.end()) return nullptr;
-  ResItem& item = *it->second;
+  const ResItemPtr found = resDict.Find(GetABResourcesPath(path));
+  if (!found) return nullptr;
+  ResItem& item = *found;
   if (item.assetBundle) return &item;
   for (ResItem* dep : item.depResItemList) {
     if (!dep->assetBundle) LoadBundle(*dep);

@@ -34,7 +34,8 @@ TEST(WriteFileAtomicKill, TargetIsAbsentOrAWholeVersionAndTheRestIsCleanedUp) {
   std::uint64_t next = 0;
   std::int64_t newestReported = -1;
   std::size_t removed = 0;
-  for (int round = 0; round < 25; ++round) {
+  // At least 25 kills, and more (up to a bound) until one has landed in the middle of a write.
+  for (int round = 0; round < 25 || (removed == 0 && round < 200); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const std::uint64_t first = next;
     const auto child = test::RunAndKill(std::chrono::microseconds(500 + random() % 40000), [&](const test::Report& report) {
@@ -48,8 +49,8 @@ TEST(WriteFileAtomicKill, TargetIsAbsentOrAWholeVersionAndTheRestIsCleanedUp) {
     if (!child.reports.empty()) newestReported = static_cast<std::int64_t>(inFlight - 1);
 
     if (!fs::exists(target)) {
+      // Only before any write has completed (those killed so far may have reported none).
       ASSERT_EQ(newestReported, -1) << "a written file went missing";
-      ASSERT_EQ(first, 0u);
     } else {
       std::ifstream in(target, std::ios::binary);
       const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

@@ -36,6 +36,15 @@ TEST(NameIndexTest, KeepsTheFirstPositionOfEveryNameThroughGrowth) {
   EXPECT_EQ(visited.size(), names.size());
   EXPECT_EQ(visited.at(names[42]), 84u);
 
+  // Assign moves a name that is there and adds one that is not; a hash worked out ahead is the
+  // same as one worked out inside.
+  index.Assign(names[42], 1);
+  index.Assign("new.ab", NameIndex::Hash("new.ab"), 2);
+  EXPECT_EQ(index.Find(names[42]), 1u);
+  EXPECT_EQ(index.Find("new.ab"), 2u);
+  EXPECT_EQ(index.TryAdd("new.ab", NameIndex::Hash("new.ab"), 3), 2u);
+  EXPECT_EQ(index.size(), names.size() + 1);
+
   index.clear();
   EXPECT_TRUE(index.empty());
   EXPECT_EQ(index.Find(names[0]), NameIndex::npos);

@@ -198,6 +198,76 @@ TEST_F(CatalogueTest, RefusesAMalformedManifestNamingTheLine) {
   }
 }
 
+// Large enough to be read in pieces on several threads; what crosses pieces must come out as
+// reading in order gives it.
+Lines LargeManifest(std::size_t records) {
+  Lines lines;
+  for (std::size_t r = 0; r < records; ++r) {
+    const std::string n = std::to_string(r);
+    std::string assets = "Assets/Resources/a" + n + ".txt";
+    if (r == 100 || r == records - 100) assets += ",Assets/Resources/shared.txt";
+    std::string deps = r == 0 ? std::to_string(records - 1) : std::to_string(r - 1);
+    const std::string name = r == 5 || r == records - 5 ? "dup.ab" : "g" + std::to_string(r % 50) + "/b" + n + ".ab";
+    if (r == records - 5) deps = "1,2";
+    for (auto& line : Record(name, assets, n, "0", deps)) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+TEST_F(CatalogueTest, ALargeManifestComesOutAsReadingInOrderGivesIt) {
+  constexpr std::size_t kRecords = 20000;
+  for (const char* name : {"g7/b7.ab", "dup.ab", "g9/b19959.ab"}) {
+    fs::create_directories((res.persistent() / name).parent_path());
+    std::ofstream(res.persistent() / name) << "x";
+  }
+  const Lines lines = LargeManifest(kRecords);
+  ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {"g3/b3.ab"}));
+  const auto& items = ResManager::resItemList;
+  ASSERT_EQ(items.size(), kRecords);
+  for (std::size_t r = 0; r < kRecords; ++r) {
+    ASSERT_EQ(items[r]->abUrl, kServer + "/" + items[r]->abFileName);
+    ASSERT_EQ(items[r]->size, static_cast<int>(r));
+    ASSERT_EQ(ResManager::GetResItem("a" + std::to_string(r) + ".txt"), items[r]);
+  }
+  EXPECT_EQ(ResManager::resDict.size(), kRecords + 1);
+  EXPECT_EQ(ResManager::GetResItem("shared.txt"), items[kRecords - 100]);  // the later one
+  EXPECT_EQ(items[0]->depResItemList, (std::vector<ResItem*>{items[kRecords - 1].get()}));
+  const std::vector<ResItem*> lastDupDeps{items[1].get(), items[2].get()};
+  EXPECT_EQ(items[5]->depResItemList, lastDupDeps);
+  EXPECT_EQ(items[kRecords - 5]->depResItemList, lastDupDeps);
+  std::vector<std::size_t> present;
+  for (std::size_t r = 0; r < kRecords; ++r) {
+    if (items[r]->abFileExists) present.push_back(r);
+  }
+  EXPECT_EQ(present, (std::vector<std::size_t>{3, 5, 7, kRecords - 41, kRecords - 5}));
+  EXPECT_EQ(items[3]->abFile, res.package().generic_string() + "/g3/b3.ab");
+
+  struct Fault {
+    std::size_t record, line;  // line of the record, from 0
+    std::string text;
+  };
+  // The earliest fault is named, though a later piece may have found its own first.
+  const std::vector<std::vector<Fault>> cases = {
+      {{kRecords - 10, 2, "x"}, {kRecords / 2, 3, "y"}},
+      {{kRecords - 10, 4, "z"}, {3, 2, "x"}},
+  };
+  for (const auto& faults : cases) {
+    Lines bad = lines;
+    std::size_t first = lines.size();
+    for (const auto& f : faults) {
+      bad[f.record * 5 + f.line] = f.text;
+      first = std::min(first, f.record * 5 + f.line);
+    }
+    ResManager::Reset();
+    log.Clear();
+    EXPECT_FALSE(ResManager::PrepareForAb(kServer, bad, {}));
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("manifest line " + std::to_string(first + 1) + ":"), std::string::npos) << errors[0];
+    EXPECT_TRUE(ResManager::resItemList.empty());
+  }
+}
+
 TEST_F(CatalogueTest, PathHelpersJoinTheApplicationFolders) {
   EXPECT_EQ(ResManager::GetStreamingPath("res/manifest_1.dat"), res.package().generic_string() + "/res/manifest_1.dat");
   EXPECT_EQ(ResManager::GetPersistentPath("a\\b.ab"), res.persistent().generic_string() + "/a/b.ab");

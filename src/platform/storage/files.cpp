@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -26,6 +31,7 @@ class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
   ~Fd() { Close(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
@@ -49,56 +55,108 @@ using DirPtr = std::unique_ptr<DIR, DirCloser>;
   throw std::system_error(error, std::generic_category(), what);
 }
 
-// Calls onFile(dirFd, prefix, name) for every regular file below folder, where prefix is the
-// relative path of its folder with a trailing "/" (empty at the top). Iterative, and it opens
-// each folder relative to the top one, so no full path is built per entry.
+Fd OpenRoot(const fs::path& folder) {
+  Fd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.get() < 0 && errno != ENOENT) ThrowErrno(errno, "cannot open folder " + folder.string());
+  return root;
+}
+
+// Reads the folder at relative (below the open folder root, "" for root itself): calls
+// onFile(dirFd, prefix, name) for each regular file, where prefix is relative with a trailing
+// "/" (empty at the top), and onFolder(path relative to root) for each subfolder. Folders are
+// opened relative to root, so no full path is built per entry. A folder removed meanwhile is
+// empty.
+template <typename OnFile, typename OnFolder>
+void ReadFolder(int root, const fs::path& folder, const std::string& relative, OnFile&& onFile,
+                OnFolder&& onFolder) {
+  const int fd = ::openat(root, relative.empty() ? "." : relative.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return;
+    ThrowErrno(errno, "cannot open folder " + (folder / relative).string());
+  }
+  DirPtr dir(::fdopendir(fd));
+  if (!dir) {
+    const int error = errno;
+    ::close(fd);
+    ThrowErrno(error, "cannot read folder " + (folder / relative).string());
+  }
+  const std::string prefix = relative.empty() ? relative : relative + "/";
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) {
+      if (errno != 0) ThrowErrno(errno, "cannot read folder " + (folder / relative).string());
+      return;
+    }
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+      type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+    }
+    if (type == DT_REG) {
+      onFile(fd, prefix, name);
+    } else if (type == DT_DIR) {
+      onFolder(prefix + name);
+    }
+  }
+}
+
+// Calls onFile(dirFd, prefix, name) for every regular file below folder (see ReadFolder).
 template <typename OnFile>
 void WalkRegularFiles(const fs::path& folder, OnFile&& onFile) {
-  Fd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root.get() < 0) {
-    if (errno == ENOENT) return;
-    ThrowErrno(errno, "cannot open folder " + folder.string());
-  }
+  const Fd root = OpenRoot(folder);
+  if (root.get() < 0) return;
   std::vector<std::string> pending{std::string()};
   while (!pending.empty()) {
     const std::string relative = std::move(pending.back());
     pending.pop_back();
-    const int fd = ::openat(root.get(), relative.empty() ? "." : relative.c_str(),
-                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT) continue;  // removed while we were scanning
-      ThrowErrno(errno, "cannot open folder " + (folder / relative).string());
-    }
-    DirPtr dir(::fdopendir(fd));
-    if (!dir) {
-      const int error = errno;
-      ::close(fd);
-      ThrowErrno(error, "cannot read folder " + (folder / relative).string());
-    }
-    const std::string prefix = relative.empty() ? relative : relative + "/";
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir.get());
-      if (!entry) {
-        if (errno != 0) ThrowErrno(errno, "cannot read folder " + (folder / relative).string());
-        break;
-      }
-      const char* name = entry->d_name;
-      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-      unsigned char type = entry->d_type;
-      if (type == DT_UNKNOWN) {
-        struct stat st;
-        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-        type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
-      }
-      if (type == DT_REG) {
-        onFile(fd, prefix, name);
-      } else if (type == DT_DIR) {
-        pending.push_back(prefix + name);
-      }
-    }
+    ReadFolder(root.get(), folder, relative, onFile, [&](std::string sub) { pending.push_back(std::move(sub)); });
   }
 }
+
+// The folders still to read, shared by the threads of one listing.
+class FolderQueue {
+ public:
+  // The next folder into relative; false once every folder is read or one has failed.
+  bool Take(std::string& relative) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !pending_.empty() || reading_ == 0 || failure_; });
+    if (pending_.empty() || failure_) return false;
+    relative = std::move(pending_.back());
+    pending_.pop_back();
+    ++reading_;
+    return true;
+  }
+  // The folder taken last by this thread is read; found are its subfolders.
+  void Done(std::vector<std::string>& found) {
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& sub : found) pending_.push_back(std::move(sub));
+      --reading_;
+    }
+    found.clear();
+    changed_.notify_all();
+  }
+  void Fail(std::exception_ptr failure) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = failure;
+      --reading_;
+    }
+    changed_.notify_all();
+  }
+  std::exception_ptr failure() const { return failure_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> pending_{std::string()};
+  std::size_t reading_ = 0;
+  std::exception_ptr failure_;
+};
 
 bool IsHex(std::string_view s) {
   return std::all_of(s.begin(), s.end(),
@@ -249,12 +307,43 @@ std::size_t RemoveStaleTempFiles(const fs::path& folder) {
 }
 
 std::vector<std::string> ListFilesRecursive(const fs::path& folder) {
-  std::vector<std::string> files;
-  WalkRegularFiles(folder, [&](int, const std::string& prefix, const char* name) {
-    std::string& path = files.emplace_back();
-    path.reserve(prefix.size() + std::char_traits<char>::length(name));
-    path.append(prefix).append(name);
-  });
+  const Fd root = OpenRoot(folder);
+  if (root.get() < 0) return {};
+  // Folders are read on several threads: the listing is mostly waiting on the kernel, and a
+  // catalogue's folder holds tens of thousands of files.
+  constexpr std::size_t kMaxThreads = 8;
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+  FolderQueue queue;
+  std::vector<std::vector<std::string>> lists(threads);
+  auto read = [&](std::vector<std::string>& files) {
+    std::string relative;
+    std::vector<std::string> found;
+    while (queue.Take(relative)) {
+      try {
+        ReadFolder(
+            root.get(), folder, relative,
+            [&](int, const std::string& prefix, const char* name) {
+              std::string& path = files.emplace_back();
+              path.reserve(prefix.size() + std::char_traits<char>::length(name));
+              path.append(prefix).append(name);
+            },
+            [&](std::string sub) { found.push_back(std::move(sub)); });
+      } catch (...) {
+        queue.Fail(std::current_exception());
+        return;
+      }
+      queue.Done(found);
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(read, std::ref(lists[t]));
+  read(lists[0]);
+  helpers.clear();
+  if (queue.failure()) std::rethrow_exception(queue.failure());
+  std::vector<std::string> files = std::move(lists[0]);
+  for (std::size_t t = 1; t < threads; ++t) {
+    files.insert(files.end(), std::make_move_iterator(lists[t].begin()), std::make_move_iterator(lists[t].end()));
+  }
   return files;
 }
 

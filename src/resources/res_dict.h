@@ -1,0 +1,49 @@
+#pragma once
+// The catalogue's asset map: asset name ("Assets/Resources/...") to the bundle that holds it.
+// The names are views of the bundles' resFileNameList entries, which stay put once the
+// catalogue is built; a string and a node per asset would cost 200,000 allocations and as many
+// cache misses on a large catalogue.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "resources/name_index.h"
+#include "resources/res_item.h"
+
+namespace hatchway {
+
+class ResDict {
+ public:
+  explicit ResDict(const std::vector<ResItemPtr>& items) : items_(items) {}
+  ResDict(const ResDict&) = delete;
+  ResDict& operator=(const ResDict&) = delete;
+
+  // The bundle of asset, or null.
+  ResItemPtr Find(std::string_view asset) const {
+    const std::size_t at = index_.Find(asset);
+    return at == NameIndex::npos ? nullptr : items_[at];
+  }
+  bool Contains(std::string_view asset) const { return index_.Find(asset) != NameIndex::npos; }
+  std::size_t size() const { return index_.size(); }
+  bool empty() const { return index_.empty(); }
+
+  // Calls f(asset, item) for every asset, in no set order.
+  template <class F>
+  void ForEach(F&& f) const {
+    index_.ForEach([&](std::string_view asset, std::size_t at) { f(asset, items_[at]); });
+  }
+
+ private:
+  friend class ResManager;
+  // Maps asset (one of items_[at]'s, hash = NameIndex::Hash(asset)) to items_[at]; a name
+  // already mapped moves to it.
+  void Assign(std::string_view asset, std::size_t hash, std::size_t at) { index_.Assign(asset, hash, at); }
+  void Prefetch(std::size_t hash) const { index_.Prefetch(hash); }
+  void Reserve(std::size_t assets) { index_.Reserve(assets); }
+  void clear() { index_.clear(); }
+
+  const std::vector<ResItemPtr>& items_;  // positions of index_ are positions here
+  NameIndex index_;
+};
+
+}  // namespace hatchway
