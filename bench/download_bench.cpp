@@ -1,6 +1,7 @@
 // Downloads through the queue at 60 frames a second from hatchway-serve on loopback, beside curl
 // fetching the same URLs five at a time, in the same run: 20 bundles of 8 MiB and 200 of 256 KiB.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -84,7 +85,10 @@ std::pair<double, long> ThroughQueue(const std::string& base, const std::vector<
   return {seconds, frames};
 }
 
-double ThroughCurl(const std::string& base, const std::vector<std::string>& names, const fs::path& out) {
+// curl's seconds, and its seconds until its files are on disk too: the queue syncs every bundle
+// before it counts as present, which curl alone does not.
+std::pair<double, double> ThroughCurl(const std::string& base, const std::vector<std::string>& names,
+                                      const fs::path& out) {
   const fs::path config = out / "curl.conf";
   fs::create_directories(out);
   {
@@ -94,7 +98,9 @@ double ThroughCurl(const std::string& base, const std::vector<std::string>& name
   const std::string cmd = "curl -s -f --create-dirs --parallel --parallel-max 5 -K " + config.string();
   const auto start = Clock::now();
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "download_bench: curl failed\n");
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  const double fetched = std::chrono::duration<double>(Clock::now() - start).count();
+  ::sync();
+  return {fetched, std::chrono::duration<double>(Clock::now() - start).count()};
 }
 
 }  // namespace
@@ -113,15 +119,20 @@ int main() {
 
   for (std::size_t i = 0; i < std::size(sets); ++i) {
     const Set& set = sets[i];
+    // Each run starts with nothing waiting to be written back, so none pays for the data of
+    // the one before (the content files, or curl's unsynced output).
+    ::sync();
     const auto [queueSeconds, frames] = ThroughQueue(server.url(), names[i], work / "queue" / set.name);
     const long peak = PeakRssMiB();
-    const double curlSeconds = ThroughCurl(server.url(), names[i], work / "curl" / set.name);
+    ::sync();
+    const auto [curlSeconds, syncedSeconds] = ThroughCurl(server.url(), names[i], work / "curl" / set.name);
     const long floorFrames = (set.count + 4) / 5;
     std::printf("download_bench %s: %d x %zu KiB: queue %.3f s in %ld frames (floor %ld frames, %.2fx), curl --parallel-max 5 "
-                "%.3f s, queue/curl %.2fx, peak RSS %ld MiB (%ld MiB before the downloads)\n",
+                "%.3f s, queue/curl %.2fx, curl then sync %.3f s, queue/that %.2fx, peak RSS %ld MiB (%ld MiB before "
+                "the downloads)\n",
                 set.name, set.count, set.size >> 10, queueSeconds, frames, floorFrames,
                 static_cast<double>(frames) / static_cast<double>(floorFrames), curlSeconds, queueSeconds / curlSeconds,
-                peak, baseline);
+                syncedSeconds, queueSeconds / syncedSeconds, peak, baseline);
   }
   server.Stop();
   fs::remove_all(work);

@@ -66,8 +66,8 @@ Routine ResManager::OnFrame() {
 
 int ResManager::CompletionPass() {
   int running = 0;
-  // Only entries with a request need a look, and there are at most maxDownload of them, all at
-  // the front of the list: the walk stops once it has seen them all.
+  // Only entries with a request need a look (at most maxDownload transferring, and those whose
+  // file is being synced), near the front of the list: the walk stops once it has seen them all.
   int unseen = withRequest_;
   for (auto it = downloadItemList.Begin(); unseen > 0 && it != downloadItemList.End();) {
     const DownloadItemPtr item = *it;
@@ -78,7 +78,9 @@ int ResManager::CompletionPass() {
     --unseen;
     const WebRequest& request = *item->request;
     if (!request.isDone()) {
-      ++running;
+      // A body that has all arrived and is being put on disk no longer takes a slot, so the
+      // next transfer starts while the disk catches up.
+      if (request.isTransferring()) ++running;
       if (item->resItem) item->resItem->downloadProgress = request.downloadProgress();
       ++it;
       continue;

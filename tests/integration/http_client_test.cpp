@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -327,13 +329,61 @@ TEST_F(HttpClientTest, BodyFileIsWrittenAsItArrivesAndPutInPlaceOnlyByTheCommit)
     req->SendWebRequest();
     ASSERT_TRUE(WaitDone(req));
     ASSERT_EQ(req->result(), WebRequestResult::Success);
+    EXPECT_FALSE(req->isTransferring());
     EXPECT_FALSE(std::filesystem::exists(target)) << "nothing is in place before the commit";
-    EXPECT_EQ(req->text(), c.expected) << "the body stays readable in memory";
+    EXPECT_EQ(req->text(), c.expected) << "the body is read back from its file";
     ASSERT_TRUE(req->CommitBodyFile());
     EXPECT_EQ(ReadFile(target), c.expected);
     EXPECT_FALSE(req->CommitBodyFile()) << "a second commit has nothing left to put in place";
   }
   EXPECT_EQ(FilesIn(dir / "new" / "folder"), 2u) << "no temporary file is left";
+
+  // Read only once in place: from the target.
+  auto req = http.Get(server.Url("/big.ab"));
+  req->WriteBodyTo(dir / "late.ab");
+  req->SendWebRequest();
+  EXPECT_TRUE(req->isTransferring());
+  ASSERT_TRUE(WaitDone(req));
+  ASSERT_TRUE(req->CommitBodyFile());
+  EXPECT_EQ(req->text(), body);
+}
+
+// Writes of this process beyond a size fail (EFBIG) while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(HttpClientTest, ABodyFileThatFailsPartWayFailsTheTransferAndLeavesNoFile) {
+  test::TempDir dir;
+  server.Set("/big.ab", {.body = RandomBytes(400000, 5), .pieceSize = 10000});
+  auto req = http.Get(server.Url("/big.ab"));
+  req->WriteBodyTo(dir / "out" / "big.ab");
+  {
+    const FileSizeLimit limit(200000);
+    req->SendWebRequest();
+    ASSERT_TRUE(WaitDone(req));
+  }
+  // What came before the failure is only in the file, so the body cannot be handed on.
+  EXPECT_EQ(req->result(), WebRequestResult::DataProcessingError);
+  EXPECT_NE(req->error().find("cannot write"), std::string::npos) << req->error();
+  EXPECT_FALSE(req->CommitBodyFile());
+  EXPECT_TRUE(req->data().empty());
+  EXPECT_TRUE(WaitUntil([&] { return FilesIn(dir / "out") == 0; }, 2s)) << FilesIn(dir / "out");
 }
 
 TEST_F(HttpClientTest, AFailedTransferLeavesNeitherTargetNorTemporaryFile) {

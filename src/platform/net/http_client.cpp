@@ -31,45 +31,60 @@ struct Transfer {
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
-// Runs on the network thread, under the state's lock. A file that cannot be written is dropped:
-// the body stays in memory and the caller writes it itself.
-void WriteToBodyFile(State& state, const char* data, size_t n) {
-  if (state.bodyTarget.empty()) return;
+enum class Stored { InFile, InMemory, Failed };
+
+// Runs on the network thread, under the state's lock. A file that cannot be made, or whose
+// first write fails, is dropped and the body is kept in memory for the caller to write; a
+// write that fails later fails the transfer, as what came before is only in the file.
+Stored WriteToBodyFile(State& state, const char* data, size_t n) {
+  if (state.bodyTarget.empty()) return Stored::InMemory;
+  const bool first = state.received.load(std::memory_order_relaxed) == 0;
   try {
-    if (!state.bodyFile && state.received.load(std::memory_order_relaxed) == 0) {
-      state.bodyFile = std::make_unique<AtomicFile>(state.bodyTarget);
-    }
-    if (state.bodyFile) state.bodyFile->Write({reinterpret_cast<const std::uint8_t*>(data), n});
-  } catch (const std::exception&) {
+    if (!state.bodyFile) state.bodyFile = std::make_unique<AtomicFile>(state.bodyTarget);
+    state.bodyFile->Write({reinterpret_cast<const std::uint8_t*>(data), n});
+    state.bodyInFile = true;
+    return Stored::InFile;
+  } catch (const std::exception& e) {
     state.bodyFile.reset();
-    state.bodyTarget.clear();
+    if (first) {
+      state.bodyTarget.clear();
+      return Stored::InMemory;
+    }
+    state.fileError = e.what();
+    return Stored::Failed;
   }
 }
 
-// Runs on the network thread. Reserves the whole body once the length is known, so the
-// body is copied once, from curl's buffer into the request.
+// Runs on the network thread. A body kept in memory is reserved whole once the length is
+// known, so it is copied once, from curl's buffer into the request.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   State& state = *transfer.state;
   const size_t n = size * count;
   std::lock_guard lock(state.mu);
   if (state.done.load(std::memory_order_relaxed)) return CURL_WRITEFUNC_ERROR;  // aborted
-  try {
-    if (!transfer.sized) {
-      transfer.sized = true;
-      curl_off_t length = -1;
-      if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
-              CURLE_OK &&
-          length > 0) {
-        state.expected.store(length, std::memory_order_relaxed);
-        state.body.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
-      }
+  if (!transfer.sized) {
+    transfer.sized = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+      state.expected.store(length, std::memory_order_relaxed);
     }
-    state.body.insert(state.body.end(), data, data + n);
-  } catch (const std::bad_alloc&) {
-    return CURL_WRITEFUNC_ERROR;
   }
-  WriteToBodyFile(state, data, n);
+  switch (WriteToBodyFile(state, data, n)) {
+    case Stored::Failed:
+      return CURL_WRITEFUNC_ERROR;
+    case Stored::InMemory:
+      try {
+        const auto expected = state.expected.load(std::memory_order_relaxed);
+        if (state.body.empty() && expected > 0) state.body.reserve(static_cast<size_t>(std::min(expected, kMaxReserve)));
+        state.body.insert(state.body.end(), data, data + n);
+      } catch (const std::bad_alloc&) {
+        return CURL_WRITEFUNC_ERROR;
+      }
+      break;
+    case Stored::InFile:
+      break;
+  }
   state.received.fetch_add(n, std::memory_order_relaxed);
   return n;
 }
@@ -223,6 +238,7 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
                            "HTTP error " + std::to_string(status));
   } else if (code == CURLE_OK && !transfer.state->bodyTarget.empty()) {
     // Syncing waits for the disk: on a thread of its own, the other transfers go on meanwhile.
+    transfer.state->transferEnded.store(true, std::memory_order_release);
     std::thread([state = transfer.state, status] {
       SyncBodyFile(*state);
       state->Finish(WebRequestResult::Success, status, {});
@@ -230,7 +246,9 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   } else if (code == CURLE_OK) {
     transfer.state->Finish(WebRequestResult::Success, status, {});
   } else {
-    const char* text = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
+    const char* text = !transfer.state->fileError.empty() ? transfer.state->fileError.c_str()
+                       : transfer.errorText[0] != '\0'    ? transfer.errorText
+                                                           : curl_easy_strerror(code);
     transfer.state->Finish(Classify(code), status, text);
   }
   Release(transfer);

@@ -1,6 +1,7 @@
 #include "platform/net/web_request.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/net/web_request_state.h"
 
@@ -70,6 +71,10 @@ void WebRequest::Abort() {
 
 bool WebRequest::isDone() const { return state_->done.load(std::memory_order_acquire); }
 
+bool WebRequest::isTransferring() const {
+  return !isDone() && !state_->transferEnded.load(std::memory_order_acquire);
+}
+
 WebRequestResult WebRequest::result() const {
   return isDone() ? state_->result : WebRequestResult::InProgress;
 }
@@ -93,7 +98,20 @@ std::uint64_t WebRequest::downloadedBytes() const {
 
 const std::vector<std::uint8_t>& WebRequest::data() const {
   static const std::vector<std::uint8_t> kNothing;
-  return isDone() ? state_->body : kNothing;
+  if (!isDone()) return kNothing;
+  State& state = *state_;
+  if (state.bodyInFile && !state.bodyReadBack && state.result == WebRequestResult::Success) {
+    state.bodyReadBack = true;
+    const auto& path = state.bodyFile ? state.bodyFile->path() : state.bodyTarget;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto size = in.tellg();
+    if (in && size > 0) {
+      state.body.resize(static_cast<std::size_t>(size));
+      in.seekg(0);
+      if (!in.read(reinterpret_cast<char*>(state.body.data()), size)) state.body.clear();
+    }
+  }
+  return state.body;
 }
 
 std::string WebRequest::text() const {

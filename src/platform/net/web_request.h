@@ -40,14 +40,16 @@ class WebRequest : public Object {
   // Seconds for the whole transfer; 0 (or less) means no limit. Read when the request is sent.
   int timeout = 0;
 
-  // Before sending: the body also goes, as it arrives, into a temporary file beside target,
-  // written and synced by the network thread, so that putting it in place costs the main
-  // thread a rename (CommitBodyFile). The body stays readable through data() as well.
+  // Before sending: the body goes, as it arrives, into a temporary file beside target instead
+  // of memory, written and synced by the network thread, so that putting it in place costs
+  // the main thread a rename (CommitBodyFile). data() reads it back from the file on first use.
+  // When the file cannot be made the body is kept in memory; when a later write to it fails
+  // the transfer fails as a DataProcessingError.
   void WriteBodyTo(std::filesystem::path target);
   // Once done with Success: renames that file over its target and returns true (the folder is
   // not synced: a power cut may undo the rename, never leave a partial file). False when
-  // there is none (no WriteBodyTo, or writing it failed): the caller writes data() itself.
-  // Throws std::system_error when the rename fails.
+  // there is none (no WriteBodyTo, or the file could not be made): the caller writes data()
+  // itself. Throws std::system_error when the rename fails.
   bool CommitBodyFile();
 
   // Hands the request to the network thread; a second call does nothing.
@@ -56,6 +58,9 @@ class WebRequest : public Object {
   void Abort();
 
   bool isDone() const;
+  // Sent and still receiving: not done, and the body has not all arrived (a body file being
+  // synced has).
+  bool isTransferring() const;
   WebRequestResult result() const;
   long responseCode() const;
   // What went wrong, empty on success.
@@ -63,7 +68,8 @@ class WebRequest : public Object {
   // 0 to 1; 0 while the length is not known, 1 once done.
   float downloadProgress() const;
   std::uint64_t downloadedBytes() const;
-  // The received body, empty until isDone() (the network thread owns it until then).
+  // The received body, empty until isDone() (the network thread owns it until then). Main
+  // thread only: a body that went to its file is read from there, and is empty when that fails.
   const std::vector<std::uint8_t>& data() const;
   std::string text() const;
 

@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::string_view kTempSuffix = ".part";
 constexpr std::size_t kRandomDigits = 16;
+constexpr std::uint64_t kWriteBehind = std::uint64_t{1} << 20;
 // Keeps ".<name>.<pid>.<random>.part" under the usual 255-byte limit of a file name.
 constexpr std::size_t kMaxNameInTemp = 200;
 
@@ -268,6 +269,13 @@ void AtomicFile::Fail(int error, const char* step) const {
 
 void AtomicFile::Write(std::span<const std::uint8_t> data) {
   if (fd_ < 0 || WriteAll(fd_, data) != 0) Fail(fd_ < 0 ? EBADF : errno, "cannot write");
+  written_ += data.size();
+  if (written_ - writeBackFrom_ >= kWriteBehind) {
+    // Only starts the writing; a failure shows in Sync.
+    ::sync_file_range(fd_, static_cast<off_t>(writeBackFrom_), static_cast<off_t>(written_ - writeBackFrom_),
+                      SYNC_FILE_RANGE_WRITE);
+    writeBackFrom_ = written_;
+  }
 }
 
 void AtomicFile::Sync() {

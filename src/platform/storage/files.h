@@ -37,6 +37,8 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
+  // Every few MiB also starts the disk on what has come so far, so that a file written piece by
+  // piece (a download as it arrives) is mostly on disk by the time Sync waits for it.
   void Write(std::span<const std::uint8_t> data);
   // Flushes the data to disk and closes the file; Commit does it when not done yet.
   void Sync();
@@ -44,6 +46,8 @@ class AtomicFile {
   // undo the rename, but never leave a partial target: for files that can be fetched again.
   void Commit(bool syncFolder = true);
   const std::filesystem::path& target() const { return target_; }
+  // The temporary file, which is the target once committed.
+  const std::filesystem::path& path() const { return committed_ ? target_ : temp_; }
 
  private:
   [[noreturn]] void Fail(int error, const char* step) const;
@@ -52,6 +56,8 @@ class AtomicFile {
   std::filesystem::path temp_;
   int fd_ = -1;
   bool committed_ = false;
+  std::uint64_t written_ = 0;
+  std::uint64_t writeBackFrom_ = 0;  // what lies before is on its way to the disk
 };
 
 // Removes the temporary files that WriteFileAtomic leaves when its process dies mid-write, in
