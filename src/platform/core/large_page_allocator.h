@@ -15,20 +15,26 @@ namespace large_pages {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// Whole huge pages, so that every cut below falls on a page boundary.
+inline std::size_t Length(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
 inline void* Map(std::size_t bytes) {
+  const std::size_t length = Length(bytes);
   // Over-map by one huge page so that an aligned start can be cut out of it.
-  const std::size_t mapped = bytes + kHugePage;
+  const std::size_t mapped = length + kHugePage;
   void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
   if (aligned > start) ::munmap(raw, aligned - start);
   const std::uintptr_t end = start + mapped;
-  if (end > aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+  if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
   // Only a hint: without transparent huge pages the block is ordinary memory.
-  ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
 }
+
+inline void Unmap(void* p, std::size_t bytes) { ::munmap(p, Length(bytes)); }
 
 }  // namespace large_pages
 
@@ -50,7 +56,7 @@ struct LargePageAllocator {
     if (bytes < large_pages::kHugePage) {
       ::operator delete(p);
     } else {
-      ::munmap(p, bytes);
+      large_pages::Unmap(p, bytes);
     }
   }
 
