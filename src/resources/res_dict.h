@@ -23,15 +23,8 @@ class ResDict {
     const std::size_t at = index_.Find(asset);
     return at == NameIndex::npos ? nullptr : items_[at];
   }
-  bool Contains(std::string_view asset) const { return index_.Find(asset) != NameIndex::npos; }
   std::size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }
-
-  // Calls f(asset, item) for every asset, in no set order.
-  template <class F>
-  void ForEach(F&& f) const {
-    index_.ForEach([&](std::string_view asset, std::size_t at) { f(asset, items_[at]); });
-  }
 
  private:
   friend class ResManager;

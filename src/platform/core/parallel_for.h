@@ -13,13 +13,17 @@ namespace hatchway {
 // Page faults stop scaling at about this many threads.
 inline constexpr std::size_t kMaxPieces = 8;
 
+// How many threads fork-and-join work here spreads over, the calling one included.
+inline std::size_t ParallelThreads() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxPieces);
+}
+
 // Calls body(piece, begin, end) on consecutive pieces numbered from 0 (below kMaxPieces) that
 // together cover [0, count), each at least minPiece long, piece 0 on the calling thread;
 // returns when all are done, rethrowing the exception of the earliest piece that threw.
 template <class Body>
 void ParallelFor(std::size_t count, std::size_t minPiece, Body&& body) {
-  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxPieces);
-  const std::size_t pieces = std::clamp<std::size_t>(count / std::max<std::size_t>(minPiece, 1), 1, threads);
+  const std::size_t pieces = std::clamp<std::size_t>(count / std::max<std::size_t>(minPiece, 1), 1, ParallelThreads());
   if (pieces == 1) {
     body(std::size_t{0}, std::size_t{0}, count);
     return;

@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
-#include <utility>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/core/parallel_for.h"
 
 namespace hatchway {
 namespace fs = std::filesystem;
@@ -319,8 +321,7 @@ std::vector<std::string> ListFilesRecursive(const fs::path& folder) {
   if (root.get() < 0) return {};
   // Folders are read on several threads: the listing is mostly waiting on the kernel, and a
   // catalogue's folder holds tens of thousands of files.
-  constexpr std::size_t kMaxThreads = 8;
-  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+  const std::size_t threads = ParallelThreads();
   FolderQueue queue;
   std::vector<std::vector<std::string>> lists(threads);
   auto read = [&](std::vector<std::string>& files) {
