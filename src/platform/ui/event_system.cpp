@@ -22,6 +22,10 @@ void EventSystem::Process() {
   running_.clear();
 }
 
+void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& hits) {
+  raycaster_.RaycastAll(graph_, screenPosition, hits);
+}
+
 SceneObject* EventSystem::HitAt(Vector2 position) {
   RaycastAll(position, hits_);
   data_.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
@@ -102,7 +106,4 @@ void EventSystem::Wheel(const PointerInput& in) {
   data_.scrollDelta = {};
 }
 
-}  // namespace hatchway
-namespace hatchway {
-void EventSystem::RaycastAll(Vector2, std::vector<RaycastResult>& hits) const { hits.clear(); }
 }  // namespace hatchway

@@ -12,6 +12,7 @@
 // first object up from the hit that handles scroll.
 #include <vector>
 
+#include "platform/ui/graphic_raycaster.h"
 #include "platform/ui/pointer_event_data.h"
 #include "platform/ui/pointer_input.h"
 
@@ -32,10 +33,9 @@ class EventSystem {
   // The pointer phase: every input fed before it, in order.
   void Process();
 
-  // Every UI object under a screen point, front-most first: later canvases (by sort order, then
-  // creation) before earlier ones, and within a canvas later-drawn graphics before earlier ones.
-  // Graphics that take no hits and inactive objects are left out. Replaces what hits held.
-  void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& hits) const;
+  // Every UI object under a screen point, front-most first (see GraphicRaycaster). Replaces what
+  // hits held.
+  void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& hits);
 
   float pixelDragThreshold = 10;
   float doubleClickTime = 0.3f;  // seconds between clicks that count up clickCount
@@ -49,6 +49,7 @@ class EventSystem {
   SceneObject* HitAt(Vector2 position);
 
   SceneGraph& graph_;
+  GraphicRaycaster raycaster_;
   std::vector<PointerInput> queue_, running_;
   std::vector<RaycastResult> hits_;
   PointerEventData data_;
