@@ -4,6 +4,7 @@
 #include "platform/engine/scene_data.h"
 #include "platform/ui/ui_components.h"
 #include "services/coroutine_manager.h"
+#include "ui/ui_helper_components.h"
 
 namespace hatchway {
 
@@ -11,6 +12,7 @@ void RegisterLaunchComponents() {
   ComponentRegistry::Register<CoroutineManager>("CoroutineManager");
   ComponentRegistry::Register<Main>("Main");
   RegisterUiComponents();
+  RegisterUiHelperComponents();
 }
 
 }  // namespace hatchway

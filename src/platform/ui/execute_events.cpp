@@ -1,5 +1,10 @@
 #include "platform/ui/execute_events.h"
 
+#include <exception>
+#include <string>
+
+#include "platform/core/log.h"
+
 namespace hatchway {
 namespace {
 
@@ -27,15 +32,30 @@ bool ForEachHandler(const SceneObject& obj, PointerEventKind kind, F&& fn) {
   return any;
 }
 
+void Invoke(IPointerDownHandler* h, PointerEventData& d) { h->OnPointerDown(d); }
+void Invoke(IPointerUpHandler* h, PointerEventData& d) { h->OnPointerUp(d); }
+void Invoke(IPointerClickHandler* h, PointerEventData& d) { h->OnPointerClick(d); }
+void Invoke(IBeginDragHandler* h, PointerEventData& d) { h->OnBeginDrag(d); }
+void Invoke(IDragHandler* h, PointerEventData& d) { h->OnDrag(d); }
+void Invoke(IEndDragHandler* h, PointerEventData& d) { h->OnEndDrag(d); }
+void Invoke(IScrollHandler* h, PointerEventData& d) { h->OnScroll(d); }
+
+// A handler that fails ends its own handling of the event, not the frame: the failure is logged
+// and the other handlers still run.
 struct Call {
   PointerEventData& data;
-  bool operator()(IPointerDownHandler* h) const { return h && (h->OnPointerDown(data), true); }
-  bool operator()(IPointerUpHandler* h) const { return h && (h->OnPointerUp(data), true); }
-  bool operator()(IPointerClickHandler* h) const { return h && (h->OnPointerClick(data), true); }
-  bool operator()(IBeginDragHandler* h) const { return h && (h->OnBeginDrag(data), true); }
-  bool operator()(IDragHandler* h) const { return h && (h->OnDrag(data), true); }
-  bool operator()(IEndDragHandler* h) const { return h && (h->OnEndDrag(data), true); }
-  bool operator()(IScrollHandler* h) const { return h && (h->OnScroll(data), true); }
+  template <class H>
+  bool operator()(H* h) const {
+    if (!h) return false;
+    try {
+      Invoke(h, data);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("pointer event handler failed: ") + e.what());
+    } catch (...) {
+      Log::Error("pointer event handler failed: unknown exception");
+    }
+    return true;
+  }
 };
 
 struct Has {
