@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pack/pack_error.h"
-#include "platform/storage/files.h"
+#include "platform/storage/paths.h"
 
 namespace hatchway {
 namespace fs = std::filesystem;

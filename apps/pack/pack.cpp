@@ -15,7 +15,7 @@
 #include "pack/module_signer.h"
 #include "pack/pack_error.h"
 #include "pack/zip_archive.h"
-#include "platform/storage/files.h"
+#include "platform/storage/atomic_file.h"
 
 namespace hatchway {
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include <thread>
 #include <variant>
 
-#include "platform/storage/files.h"
+#include "platform/storage/paths.h"
 
 namespace hatchway {
 namespace fs = std::filesystem;

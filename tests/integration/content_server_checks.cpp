@@ -6,7 +6,7 @@
 
 #include "integration/curl_fetch.h"
 #include "integration/file_text.h"
-#include "platform/storage/files.h"
+#include "platform/storage/folder_listing.h"
 
 namespace hatchway::test {
 

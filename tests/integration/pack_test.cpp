@@ -16,7 +16,7 @@
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
-#include "platform/storage/files.h"
+#include "platform/storage/folder_listing.h"
 #include "resources/manifest.h"
 #include "support/temp_dir.h"
 

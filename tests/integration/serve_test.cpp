@@ -11,7 +11,6 @@
 #include "integration/curl_fetch.h"
 #include "integration/file_text.h"
 #include "integration/packed_fixture.h"
-#include "platform/storage/files.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
