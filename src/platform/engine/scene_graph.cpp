@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/routine_scheduler.h"
 #include "platform/engine/time.h"
 
 namespace hatchway {
