@@ -88,6 +88,7 @@ class Staging {
     dir_ = tmpl;
   }
   ~Staging() {
+    if (keep_) return;
     std::error_code ec;
     fs::remove_all(dir_, ec);
     if (!committed_) RemoveFolders(madeOut_);
@@ -117,9 +118,11 @@ class Staging {
     for (const auto& relative : files_) {
       try {
         placed.push_back(Place(relative));
-      } catch (const PackError&) {
+      } catch (const PackError& e) {
         for (auto p = placed.rbegin(); p != placed.rend(); ++p) Undo(*p);
-        throw;
+        if (!keep_) throw;
+        throw PackError(std::string(e.what()) + "; not every old file could be put back: they are in " +
+                        (dir_ / "old").string());
       }
     }
     committed_ = true;
@@ -164,7 +167,11 @@ class Staging {
     const fs::path target = out_ / p.relative;
     std::error_code ec;
     if (newInPlace) fs::remove(target, ec);
-    if (p.replaced) fs::rename(dir_ / "old" / p.relative, target, ec);
+    if (p.replaced) {
+      fs::rename(dir_ / "old" / p.relative, target, ec);
+      // An old file that could not go back must not be removed with the staging folder.
+      if (ec) keep_ = true;
+    }
     RemoveFolders(p.folders);
   }
 
@@ -173,6 +180,7 @@ class Staging {
   fs::path dir_;
   std::vector<std::string> files_;
   bool committed_ = false;
+  bool keep_ = false;
 };
 
 // Five lines per bundle: file name, asset keys, size in bytes, level, dependency record numbers.

@@ -198,7 +198,8 @@ void ContentServer::Start() {
   s.server.Get(".*", [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); });
   s.server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
   // Header and body go out in separate sends; without this the body of a small file waits
-  // for the client's delayed acknowledgement of the header (some 40 ms a request).
+  // for the client's delayed acknowledgement of the header (some 40 ms a request). Set on the
+  // listening socket, whose connections inherit it.
   s.server.set_tcp_nodelay(true);
   s.server.set_keep_alive_max_count(1000);
   // Idle connections are only noticed to close after this; keep it short so Stop is quick.
