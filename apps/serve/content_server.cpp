@@ -105,7 +105,7 @@ struct ContentServer::Impl {
     wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
   }
 
-  // The file under root for a request path, or the error status to answer with.
+  // The file below root (relative to it) for a request path, or the error status to answer with.
   std::variant<std::string, int> Resolve(const std::string& path) const {
     std::string relative;
     if (auto version = VersionFile(path)) {
