@@ -30,6 +30,28 @@ TEST(ServeTest, ServesThePackedContent) {
   test::ExpectServesPackedContent(server.url(), packed.content());
 }
 
+// The same answers as nginx with deploy/nginx.conf gives (nginx_test.cpp runs the same checks).
+TEST(ServeTest, RefusesHiddenNamesAndSymbolicLinks) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectRefusesHiddenAndLinkedNames(server.url(), packed.content(), packed.dir() / "outside");
+}
+
+TEST(ServeTest, AnswersByteRanges) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectAnswersByteRanges(server.url(), packed.content());
+}
+
+TEST(ServeTest, ServesBesideSlowClients) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectServesBesideSlowClients(server.url());
+}
+
 TEST(ServeTest, StreamsLargeFilesWhole) {
   test::TempDir dir;
   std::string big(8 << 20, '\0');
