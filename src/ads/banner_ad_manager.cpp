@@ -2,6 +2,7 @@
 
 #include "ads/ad_analytics.h"
 #include "ads/init_once.h"
+#include "ads/texts.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/services/ad_service.h"
@@ -22,7 +23,7 @@ void BannerAdManager::Show(bool bottom) {
     return;
   }
   if (!admobBannerAdId) {
-    Log::Error("BannerAdManager未执行初始化");
+    Log::Error(ads_texts::kBannerNotInitialised);
     return;
   }
   auto& ads = *Engine::Current().services.ads;
@@ -49,7 +50,7 @@ void BannerAdManager::Close() {
 }
 
 void BannerAdManager::OnAdLoaded(const BannerView& banner) {
-  Log::Info("OnAdLoaded event received");
+  Log::Info(ads_texts::kBannerLoaded);
   _bannerAdWidth = banner.GetWidthInPixels();
   _bannerAdHeight = banner.GetHeightInPixels();
   SendAdEvent(AdAction::Loaded, AdType::Banner, *admobBannerAdId);
@@ -58,17 +59,17 @@ void BannerAdManager::OnAdLoaded(const BannerView& banner) {
 }
 
 void BannerAdManager::OnAdFailedToLoad(const AdError& error) {
-  Log::Warning("OnAdFailedToLoad: " + error.message);
+  Log::Warning(std::string(ads_texts::kBannerFailedToLoad) + error.message);
   SendAdFailed(AdType::Banner, *admobBannerAdId);
 }
 
 void BannerAdManager::OnAdOpened() {
-  Log::Info("OnAdOpened");
+  Log::Info(ads_texts::kBannerOpened);
   SendAdEvent(AdAction::Clicked, AdType::Banner, *admobBannerAdId);
 }
 
 void BannerAdManager::OnAdClosed() {
-  Log::Info("OnAdClosed");
+  Log::Info(ads_texts::kBannerClosed);
   onCloseEvent.Invoke();
 }
 

@@ -6,6 +6,8 @@
 #include "ads/app_open_ad_manager.h"
 #include "ads/full_screen_ad_manager.h"
 #include "ads/init_once.h"
+#include "ads/texts.h"
+#include "platform/core/fail.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "services/coroutine_manager.h"
@@ -44,14 +46,15 @@ template <class T>
 void FullScreenAdManager<T>::OnAdLoaded(std::shared_ptr<Ad> ad, const std::optional<AdError>& error) {
   if (error || !ad) {
     // A completion without an ad is a failed load too: otherwise nothing would load again.
-    Log::Warning(std::string(T::adName) + " OnAdFailedToLoad: " + (error ? error->message : "failed to load"));
+    Log::Warning(std::string(T::adName).append(ads_texts::kOnAdFailedToLoad) +
+                 (error ? error->message : std::string(ads_texts::kFailedToLoad)));
     if constexpr (T::removeAfterFailedLoad) {
       if (error) RemoveAd(ad);
     }
     StartPrepare(delayForRetryDownload, false);
     return;
   }
-  Log::Info(std::string(T::adName) + " OnAdLoaded");
+  Log::Info(std::string(T::adName).append(ads_texts::kOnAdLoaded));
   adList.insert(adList.begin(), ad);
   SendAdEvent(AdAction::Loaded, T::adType, *adUnitId);
   StartPrepare(2, true);
@@ -75,7 +78,7 @@ void FullScreenAdManager<T>::Play(Callback cb) {
   for (std::size_t i = n; i-- > 0;) {
     auto ad = adList[i];
     if (!ad) {
-      Log::Error(std::string("跟踪") + T::managerName + ".Play " + T::adField + "==null");
+      LogTraceNull(std::string(T::managerName) + ".Play", T::adField);
       adList.erase(adList.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
@@ -97,14 +100,14 @@ void FullScreenAdManager<T>::Play(Callback cb) {
 
 template <class T>
 void FullScreenAdManager<T>::OnUserEarnedReward() {
-  Log::Info(std::string(T::adName) + " OnUserEarnedReward");
+  Log::Info(std::string(T::adName).append(ads_texts::kOnUserEarnedReward));
   SendAdEvent(AdAction::RewardReceived, T::adType, *adUnitId);
   isEarnedReward = true;
 }
 
 template <class T>
 void FullScreenAdManager<T>::OnAdOpening() {
-  Log::Info(std::string(T::adName) + " OnAdOpening");
+  Log::Info(std::string(T::adName).append(ads_texts::kOnAdOpening));
   ++AppOpenAdManager::preventTimes;
   onShowEvent.Invoke();
 }
@@ -120,7 +123,7 @@ typename FullScreenAdManager<T>::Result FullScreenAdManager<T>::ClosedResult() {
 
 template <class T>
 void FullScreenAdManager<T>::OnAdClosed(const std::shared_ptr<Ad>& ad) {
-  const auto logClosed = [] { Log::Info(std::string(T::adName) + " OnAdClosed"); };
+  const auto logClosed = [] { Log::Info(std::string(T::adName).append(ads_texts::kOnAdClosed)); };
   if constexpr (T::logsCloseBeforeShowEvent) logClosed();
   SendAdEvent(AdAction::Show, T::adType, *adUnitId);
   if constexpr (!T::logsCloseBeforeShowEvent) logClosed();
@@ -134,7 +137,7 @@ void FullScreenAdManager<T>::OnAdClosed(const std::shared_ptr<Ad>& ad) {
 
 template <class T>
 void FullScreenAdManager<T>::OnAdFailedToShow(const std::shared_ptr<Ad>& ad, const AdError& error) {
-  Log::Warning(std::string(T::adName) + " OnAdFailedToShow: " + error.message);
+  Log::Warning(std::string(T::adName).append(ads_texts::kOnAdFailedToShow) + error.message);
   // Lowered even though no open was reported: the counter may go below zero.
   --AppOpenAdManager::preventTimes;
   const auto destroy = [&ad] {
@@ -151,10 +154,7 @@ void FullScreenAdManager<T>::OnAdFailedToShow(const std::shared_ptr<Ad>& ad, con
 
 template <class T>
 void FullScreenAdManager<T>::RemoveAd(const std::shared_ptr<Ad>& ad) {
-  if (!ad) {
-    Log::Error(std::string("跟踪") + T::managerName + ".Remove" + T::adName + " " + T::adField + "==null");
-    return;
-  }
+  HW_FAIL_NULL(ad, std::string(T::managerName) + ".Remove" + T::adName, T::adField);
   RemoveFirst(adList, ad);
 }
 

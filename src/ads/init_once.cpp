@@ -1,15 +1,12 @@
 #include "ads/init_once.h"
 
-#include "platform/core/log.h"
+#include "platform/core/fail.h"
 
 namespace hatchway {
 
 bool InitOnce(const char* managerName, std::optional<std::string>& adUnitId, Ref<Component>& routineHost,
               Component* component, const std::string& id) {
-  if (adUnitId) {
-    Log::Warning(std::string(managerName) + "不允许重复执行初始化");
-    return false;
-  }
+  HW_FAIL_REPEATED_INIT_V(adUnitId, false, managerName);
   routineHost = component;
   adUnitId = id;
   return true;

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
-#include "platform/storage/files.h"
+#include "platform/storage/atomic_file.h"
 #include "resources/res_manager.h"
 
 namespace hatchway {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "platform/core/parallel_for.h"
-#include "platform/storage/files.h"
+#include "platform/storage/paths.h"
 
 namespace hatchway {
 

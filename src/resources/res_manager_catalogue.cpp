@@ -8,7 +8,9 @@
 #include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
 #include "platform/engine/engine.h"
-#include "platform/storage/files.h"
+#include "platform/storage/paths.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/folder_listing.h"
 #include "resources/manifest.h"
 #include "resources/res_manager.h"
 

@@ -1,6 +1,6 @@
 // The download queue: one entry per URL, at most maxDownload requests in flight, maxRetryNum
 // attempts, one pass a frame.
-#include "platform/core/log.h"
+#include "platform/core/fail.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
 #include "resources/res_manager.h"
@@ -13,10 +13,7 @@ constexpr int kDefaultTimeout = 15;
 }  // namespace
 
 void ResManager::Init() {
-  if (onFrame_) {
-    Log::Warning("ResManager不允许重复执行初始化");
-    return;
-  }
+  HW_FAIL_REPEATED_INIT(onFrame_, "ResManager");
   onFrame_ = CoroutineManager::AddCoroutine(OnFrame());
 }
 
@@ -35,10 +32,7 @@ void ResManager::Download(const std::string& url, const std::string& file, ResLo
 }
 
 void ResManager::DownloadResItem(const ResItemPtr& resItem, ResLoadedHandler handler) {
-  if (!resItem) {
-    Log::Error("跟踪ResManager.DownloadResItem resItem==null");
-    return;
-  }
+  HW_FAIL_NULL(resItem, "ResManager.DownloadResItem", "resItem");
   Download(resItem->abUrl, resItem->abFile, std::move(handler), -1);
 }
 

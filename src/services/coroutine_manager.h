@@ -7,7 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
-#include "resources/res_loaded_handler.h"
+#include "platform/core/res_loaded_handler.h"
 
 namespace hatchway {
 

@@ -91,17 +91,28 @@ class Nginx {
   std::unique_ptr<test::ChildProcess> process_;
 };
 
-TEST(NginxTest, ServesThePackedContentLikeTheDevServer) {
-  if (!fs::exists(kNginx)) GTEST_SKIP() << "nginx is not installed";
+// nginx over a freshly packed fixture.
+class NginxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kNginx)) GTEST_SKIP() << "nginx is not installed";
+    // Workers drop to an unprivileged user when the test runs as root; let it read the content.
+    fs::permissions(packed.dir().path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+    nginx = std::make_unique<Nginx>(packed.content(), prefix);
+    ASSERT_TRUE(nginx->running()) << ReadText(prefix / "stderr.log") << ReadText(prefix / "error.log");
+  }
+  void TearDown() override {
+    if (nginx && nginx->running()) EXPECT_EQ(nginx->Stop(), std::optional<int>(0));
+  }
+
   test::PackedFixture packed;
   test::TempDir prefix;
-  // Workers drop to an unprivileged user when the test runs as root; let it read the content.
-  fs::permissions(packed.dir().path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                           fs::perms::others_read | fs::perms::others_exec);
-  Nginx nginx(packed.content(), prefix);
-  ASSERT_TRUE(nginx.running()) << ReadText(prefix / "stderr.log") << ReadText(prefix / "error.log");
+  std::unique_ptr<Nginx> nginx;
+};
 
-  test::ExpectServesPackedContent(nginx.url(), packed.content());
+TEST_F(NginxTest, ServesThePackedContentLikeTheDevServer) {
+  test::ExpectServesPackedContent(nginx->url(), packed.content());
   packed.dir().Write("out/content/.code.ab.123.0123456789abcdef.part", "half a bundle");
 
   struct Case {
@@ -118,15 +129,23 @@ TEST(NginxTest, ServesThePackedContentLikeTheDevServer) {
       {"/.code.ab.123.0123456789abcdef.part", 404, ""},
   };
   for (const auto& c : cases) {
-    const auto got = Fetch(nginx.url() + c.path);
+    const auto got = Fetch(nginx->url() + c.path);
     EXPECT_EQ(got.status, c.status) << c.path;
     EXPECT_EQ(got.headers.count("cache-control") ? got.headers.at("cache-control") : "", c.cacheControl) << c.path;
     if (c.status == 200) {
       EXPECT_EQ(got.headers.at("content-type"), "application/octet-stream") << c.path;
     }
   }
-  EXPECT_EQ(nginx.Stop(), std::optional<int>(0));
 }
+
+// The same checks as serve_test.cpp runs against hatchway-serve.
+TEST_F(NginxTest, RefusesHiddenNamesAndSymbolicLinks) {
+  test::ExpectRefusesHiddenAndLinkedNames(nginx->url(), packed.content(), packed.dir() / "outside");
+}
+
+TEST_F(NginxTest, AnswersByteRanges) { test::ExpectAnswersByteRanges(nginx->url(), packed.content()); }
+
+TEST_F(NginxTest, ServesBesideSlowClients) { test::ExpectServesBesideSlowClients(nginx->url()); }
 
 }  // namespace
 }  // namespace hatchway

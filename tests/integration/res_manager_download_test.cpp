@@ -14,7 +14,7 @@
 #include "platform/bundle/prefab_asset.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
-#include "platform/storage/files.h"
+#include "platform/storage/folder_listing.h"
 #include "integration/packed_fixture.h"
 #include "launch/server_list.h"
 #include "resources/res_manager.h"

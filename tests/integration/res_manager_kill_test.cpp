@@ -17,7 +17,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
-#include "platform/storage/files.h"
+#include "platform/storage/folder_listing.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
 #include "support/killed_child.h"

@@ -11,7 +11,6 @@
 #include "integration/curl_fetch.h"
 #include "integration/file_text.h"
 #include "integration/packed_fixture.h"
-#include "platform/storage/files.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
@@ -29,6 +28,28 @@ TEST(ServeTest, ServesThePackedContent) {
   server.Start();
   EXPECT_EQ(server.url(), "http://127.0.0.1:" + std::to_string(server.port()));
   test::ExpectServesPackedContent(server.url(), packed.content());
+}
+
+// The same answers as nginx with deploy/nginx.conf gives (nginx_test.cpp runs the same checks).
+TEST(ServeTest, RefusesHiddenNamesAndSymbolicLinks) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectRefusesHiddenAndLinkedNames(server.url(), packed.content(), packed.dir() / "outside");
+}
+
+TEST(ServeTest, AnswersByteRanges) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectAnswersByteRanges(server.url(), packed.content());
+}
+
+TEST(ServeTest, ServesBesideSlowClients) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectServesBesideSlowClients(server.url());
 }
 
 TEST(ServeTest, StreamsLargeFilesWhole) {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <random>
 
-#include "platform/storage/files.h"
+#include "platform/storage/atomic_file.h"
 #include "support/killed_child.h"
 #include "support/temp_dir.h"
 

@@ -16,7 +16,7 @@
 #include "launch/main.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/java/scripted_java.h"
+#include "support/scripted_java.h"
 #include "platform/net/http_client.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/events_log.h"

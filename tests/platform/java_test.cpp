@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/java/desktop_java.h"
-#include "platform/java/scripted_java.h"
+#include "support/scripted_java.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

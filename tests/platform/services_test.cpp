@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_services.h"
+#include "platform/services/attribution.h"
 #include "platform/services/desktop_services.h"
+#include "platform/services/social.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {

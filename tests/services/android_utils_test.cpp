@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
-#include "platform/java/scripted_java.h"
+#include "support/scripted_java.h"
 
 namespace hatchway {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
-#include "platform/java/scripted_java.h"
+#include "support/scripted_java.h"
 #include "platform/storage/prefs.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
-#include "platform/java/scripted_java.h"
+#include "support/scripted_java.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/java/java_bridge.h"
-#include "platform/java/scripted_java.h"
+#include "support/scripted_java.h"
 #include "services/android_utils.h"
 
 namespace hatchway {

@@ -11,6 +11,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene_graph.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/screen.h"

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/routine_state.h"
 #include "platform/engine/time.h"
 
 namespace hatchway {
@@ -54,6 +56,10 @@ void Routine::promise_type::UntilAwaiter::await_suspend(std::coroutine_handle<>)
   s->wait.until = u.timeout >= 0 ? Time::unscaledTime + u.timeout : -1;
   s->wait.pred = std::move(u.pred);
 }
+
+bool Routine::promise_type::UntilAwaiter::await_resume() const noexcept { return !s->timedOut; }
+
+bool Routine::promise_type::RoutineAwaiter::await_ready() const noexcept { return !other || other->finished; }
 
 void Routine::promise_type::RoutineAwaiter::await_suspend(std::coroutine_handle<>) {
   s->wait = {};

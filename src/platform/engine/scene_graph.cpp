@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/routine_scheduler.h"
 #include "platform/engine/time.h"
 
 namespace hatchway {
@@ -168,24 +169,27 @@ void SceneGraph::OnActiveChanged(SceneObject* obj, bool nowActive) {
 
 void SceneGraph::StartPending() {
   while (!toStart_.empty()) {
-    std::vector<std::shared_ptr<Component>> ready;
-    std::vector<std::weak_ptr<Component>> waiting;
+    // Both lists keep their storage: components that wait a long time (on an inactive object)
+    // are looked at every frame, and that must not allocate.
+    startReady_.clear();
+    std::size_t waiting = 0;
     for (auto& w : toStart_) {
       auto c = w.lock();
       if (!c || c->destroyed_ || c->started_) continue;
       if (c->awoken_ && c->isActiveAndEnabled()) {
-        ready.push_back(std::move(c));
+        startReady_.push_back(std::move(c));
       } else {
-        waiting.push_back(w);
+        if (&toStart_[waiting] != &w) toStart_[waiting] = std::move(w);  // a self-move would empty it
+        ++waiting;
       }
     }
-    toStart_ = std::move(waiting);
-    if (ready.empty()) return;
-    std::stable_sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) {
+    toStart_.erase(toStart_.begin() + static_cast<std::ptrdiff_t>(waiting), toStart_.end());
+    if (startReady_.empty()) return;
+    std::stable_sort(startReady_.begin(), startReady_.end(), [](const auto& a, const auto& b) {
       if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
       return a->order_ < b->order_;
     });
-    for (auto& c : ready) {
+    for (auto& c : startReady_) {
       if (c->destroyed_ || !c->isActiveAndEnabled()) {
         toStart_.push_back(c);
         continue;
@@ -194,8 +198,10 @@ void SceneGraph::StartPending() {
       updating_.push_back(c);
       c->Start();
     }
+    startReady_.clear();  // lets go of the components before the next pass looks again
   }
 }
+
 
 void SceneGraph::UpdateAll() {
   for (std::size_t i = 0; i < updating_.size(); ++i) {

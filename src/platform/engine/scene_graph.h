@@ -84,6 +84,7 @@ class SceneGraph {
   RoutineScheduler& routines_;
   std::vector<std::shared_ptr<SceneObject>> objects_;  // all live objects, creation order
   std::vector<std::weak_ptr<Component>> toStart_;
+  std::vector<std::shared_ptr<Component>> startReady_;  // one pass of StartPending
   std::vector<std::weak_ptr<Component>> updating_;
   std::vector<Pending> destroyQueue_;
   std::vector<std::shared_ptr<SceneObject>> graveyard_;

@@ -14,7 +14,7 @@
 
 #include "platform/net/http_client.h"
 #include "platform/net/web_request.h"
-#include "platform/storage/files.h"
+#include "platform/storage/atomic_file.h"
 
 namespace hatchway {
 

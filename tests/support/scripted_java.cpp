@@ -1,4 +1,4 @@
-#include "platform/java/scripted_java.h"
+#include "support/scripted_java.h"
 
 namespace hatchway {
 namespace {

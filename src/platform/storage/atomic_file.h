@@ -1,23 +1,12 @@
 #pragma once
-// File helpers for what the system downloads and stores.
+// Files that are either the old version or the whole new one, never a part: written beside the
+// target and renamed over it, with the sweep of what a killed writer leaves behind.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace hatchway {
-
-// folder + "/" + relative, with "\" turned into "/". No "/" is added after an empty folder or
-// one that already ends in a separator, nor before an empty relative. An absolute relative is
-// appended like any other: check outside input with IsSafeRelativePath first.
-std::string JoinPath(std::string_view folder, std::string_view relative);
-
-// A relative path that stays inside its folder: not empty, not absolute, no "." or ".." part,
-// no empty part, no "\" and no NUL.
-bool IsSafeRelativePath(std::string_view path);
 
 // Writes data to a temporary file beside target and renames it over target, so target is either
 // the old file or the whole new one. Creates missing parent folders. The temporary file is
@@ -66,10 +55,5 @@ class AtomicFile {
 // reused pid only delays the removal to a later run). Returns how many it removed; a missing
 // folder is none.
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& folder);
-
-// Every regular file below folder, as paths relative to it with "/" separators, in no set
-// order. Symbolic links below folder are neither listed nor followed (folder itself may be
-// one). A missing folder gives an empty list; other errors throw std::system_error.
-std::vector<std::string> ListFilesRecursive(const std::filesystem::path& folder);
 
 }  // namespace hatchway

@@ -1,0 +1,37 @@
+#pragma once
+// The system's defensive checks in one shape: log the line, then return usable data.
+//
+//   HW_FAIL_NULL(resItem, "ResManager.DownloadResItem", "resItem");  // 跟踪ResManager.DownloadResItem resItem==null
+//   HW_FAIL_REPEATED_INIT(onFrame_, "ResManager");                   // ResManager不允许重复执行初始化
+//
+// The _V forms return a value; the plain forms return from a void function.
+#include <string_view>
+
+namespace hatchway {
+
+// "跟踪" + where + " " + what, at error level.
+void LogTrace(std::string_view where, std::string_view what);
+// where + " " + name + "==null" as a trace line.
+void LogTraceNull(std::string_view where, std::string_view name);
+// manager + "不允许重复执行初始化", at warning level.
+void LogRepeatedInit(std::string_view manager);
+
+}  // namespace hatchway
+
+#define HW_FAIL_NULL_V(value, retval, where, name) \
+  do {                                             \
+    if (!(value)) {                                \
+      ::hatchway::LogTraceNull((where), (name));   \
+      return retval;                               \
+    }                                              \
+  } while (0)
+#define HW_FAIL_NULL(value, where, name) HW_FAIL_NULL_V(value, , where, name)
+
+#define HW_FAIL_REPEATED_INIT_V(initialised, retval, manager) \
+  do {                                                        \
+    if (initialised) {                                        \
+      ::hatchway::LogRepeatedInit(manager);                   \
+      return retval;                                          \
+    }                                                         \
+  } while (0)
+#define HW_FAIL_REPEATED_INIT(initialised, manager) HW_FAIL_REPEATED_INIT_V(initialised, , manager)

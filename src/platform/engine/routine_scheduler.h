@@ -1,0 +1,36 @@
+#pragma once
+// The scheduler that one engine runs its routines on.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/routine.h"
+
+namespace hatchway {
+
+// Runs the routines of one engine. Main thread only.
+class RoutineScheduler {
+ public:
+  RoutineScheduler() = default;
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  // Starts r owned by owner (may be null for engine-owned routines); runs its first step now.
+  RoutineHandle Start(Routine r, const Component* owner);
+  void Stop(const RoutineHandle& h);
+  void StopAll(const Component* owner);
+  // One pass: resumes every routine whose wait is over. Called once per frame.
+  void Tick();
+  std::size_t Count() const { return routines_.size(); }
+
+ private:
+  void Resume(const std::shared_ptr<RoutineState>& s);
+  void Finish(const std::shared_ptr<RoutineState>& s);
+  bool Ready(RoutineState& s) const;
+
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  bool ticking_ = false;
+};
+
+}  // namespace hatchway

@@ -1,0 +1,14 @@
+#include "platform/services/desktop_social.h"
+
+#include "platform/engine/engine.h"
+
+namespace hatchway {
+
+void DesktopSocial::Init(std::function<void()> onDone) {
+  log_->Append({{"kind", "social"}, {"id", "init"}});
+  Engine::Current().PostToMain(std::move(onDone));
+}
+
+void DesktopSocial::ActivateApp() { log_->Append({{"kind", "social"}, {"id", "activate"}}); }
+
+}  // namespace hatchway

@@ -1,0 +1,15 @@
+#pragma once
+// The files below a folder, listed on several threads (a catalogue's folder holds tens of
+// thousands).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hatchway {
+
+// Every regular file below folder, as paths relative to it with "/" separators, in no set
+// order. Symbolic links below folder are neither listed nor followed (folder itself may be
+// one). A missing folder gives an empty list; other errors throw std::system_error.
+std::vector<std::string> ListFilesRecursive(const std::filesystem::path& folder);
+
+}  // namespace hatchway

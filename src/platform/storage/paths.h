@@ -1,0 +1,18 @@
+#pragma once
+// Paths of the files the system downloads and stores: joining, and telling outside names that
+// stay inside their folder.
+#include <string>
+#include <string_view>
+
+namespace hatchway {
+
+// folder + "/" + relative, with "\" turned into "/". No "/" is added after an empty folder or
+// one that already ends in a separator, nor before an empty relative. An absolute relative is
+// appended like any other: check outside input with IsSafeRelativePath first.
+std::string JoinPath(std::string_view folder, std::string_view relative);
+
+// A relative path that stays inside its folder: not empty, not absolute, no "." or ".." part,
+// no empty part, no "\" and no NUL.
+bool IsSafeRelativePath(std::string_view path);
+
+}  // namespace hatchway
