@@ -208,6 +208,30 @@ TEST_F(EventSystemTest, ObjectsDestroyedDuringAPressGetNoMoreEvents) {
   EXPECT_THAT(events, ElementsAre("Box:down@50,50"));
 }
 
+// A tap (press and release in one frame) meets the screen as it was shown when it came, even if
+// the press opened something over it; a release in a later frame meets the new screen.
+TEST_F(EventSystemTest, ATapInOneFrameIsHitTestedOnce) {
+  struct Opener : Pressable {
+    RectTransform* cover = nullptr;
+    void OnPointerDown(PointerEventData& e) override {
+      Pressable::OnPointerDown(e);
+      cover->gameObject()->SetActive(true);
+    }
+  };
+  auto* opener = ui.Box("Opener", 0, 0, 100, 100)->gameObject()->AddComponent<Opener>();
+  opener->cover = ui.Box("Cover", 0, 0, 100, 100);
+  opener->cover->gameObject()->AddComponent<Clickable>();
+  opener->cover->gameObject()->SetActive(false);
+
+  ui.Tap(50, 50);
+  EXPECT_THAT(events, ElementsAre("Opener:down@50,50", "Opener:up@50,50", "Opener:click@50,50"));
+  events.clear();
+  opener->cover->gameObject()->SetActive(false);
+  ui.Press(50, 50);
+  ui.Release(50, 50);
+  EXPECT_THAT(events, ElementsAre("Opener:down@50,50", "Opener:up@50,50"));
+}
+
 TEST(ExecuteEvents, DeliversToEnabledHandlersOnOneObjectOrUpTheTree) {
   std::vector<std::string> events;
   trace = &events;

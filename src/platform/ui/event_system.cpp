@@ -11,6 +11,7 @@ void EventSystem::Process() {
   if (queue_.empty()) return;
   // Handlers may feed more; those wait for the next phase. Both lists keep their storage.
   running_.swap(queue_);
+  phaseHit_ = false;
   for (const auto& in : running_) {
     switch (in.action) {
       case PointerInput::Action::Press: Press(in); break;
@@ -27,7 +28,11 @@ void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>&
 }
 
 SceneObject* EventSystem::HitAt(Vector2 position) {
-  RaycastAll(position, hits_);
+  if (!phaseHit_ || position != phaseHitAt_) {
+    RaycastAll(position, hits_);
+    phaseHit_ = true;
+    phaseHitAt_ = position;
+  }
   data_.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
   return data_.pointerCurrentRaycast.gameObject;
 }

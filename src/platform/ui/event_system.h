@@ -46,6 +46,8 @@ class EventSystem {
   void Move(const PointerInput& in);
   void Release(const PointerInput& in);
   void Wheel(const PointerInput& in);
+  // The front-most object at a point. One hit test per point and phase: a press and a release at
+  // one point in one frame (a tap) meet the screen as it was shown, as one touch would.
   SceneObject* HitAt(Vector2 position);
 
   SceneGraph& graph_;
@@ -55,6 +57,8 @@ class EventSystem {
   PointerEventData data_;
   Ref<SceneObject> lastPress_;  // the press handler of the press before, for counting clicks
   bool pressed_ = false;
+  bool phaseHit_ = false;  // hits_ holds the hit test at phaseHitAt_ of this phase
+  Vector2 phaseHitAt_;
 };
 
 }  // namespace hatchway

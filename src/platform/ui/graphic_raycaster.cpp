@@ -10,10 +10,14 @@
 namespace hatchway {
 namespace {
 
-bool Contains(const RectTransform& rt, Vector2 screen) {
-  const Vector3 local = rt.InverseTransformPoint({screen.x, screen.y, 0});
-  const Rect r = rt.rect();
-  return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
+float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+
+// The same step as Transform::InverseTransformPoint takes for one level; most UI nodes are not
+// turned, and the turn was a third of a hit test.
+Vector3 IntoLocal(const Transform& node, Vector3 inParent) {
+  const Vector3 moved = inParent - node.localPosition;
+  const Vector3 v = node.localRotation == Quaternion::identity() ? moved : node.localRotation.Inverse() * moved;
+  return {SafeDiv(v.x, node.localScale.x), SafeDiv(v.y, node.localScale.y), SafeDiv(v.z, node.localScale.z)};
 }
 
 }  // namespace
@@ -21,10 +25,10 @@ bool Contains(const RectTransform& rt, Vector2 screen) {
 void GraphicRaycaster::RaycastAll(const SceneGraph& graph, Vector2 screenPosition, std::vector<RaycastResult>& hits) {
   hits.clear();
   found_.clear();
-  point_ = screenPosition;
+  screenPoint_ = screenPosition;
   visited_ = canvases_ = 0;
   for (SceneObject* root : graph.Roots()) {
-    if (root->activeSelf()) Walk(*root, nullptr, 0);
+    if (root->activeSelf()) Walk(*root, {screenPosition.x, screenPosition.y, 0}, {}, nullptr, 0);
   }
   std::stable_sort(found_.begin(), found_.end(), [](const Hit& a, const Hit& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
@@ -34,28 +38,48 @@ void GraphicRaycaster::RaycastAll(const SceneGraph& graph, Vector2 screenPositio
   for (const auto& h : found_) hits.push_back(h.result);
 }
 
-void GraphicRaycaster::Walk(SceneObject& obj, const Canvas* outer, std::size_t canvasIndex) {
+GraphicRaycaster::Kind GraphicRaycaster::KindOf(const Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& k : known_) {
+    if (k.type == type) return k.kind;
+  }
+  const Kind kind = dynamic_cast<const Graphic*>(&c)  ? Kind::Graphic
+                    : dynamic_cast<const Canvas*>(&c) ? Kind::Canvas
+                                                      : Kind::Other;
+  known_.push_back({type, kind});
+  return kind;
+}
+
+void GraphicRaycaster::Walk(SceneObject& obj, Vector3 inParent, Vector2 parentSize, const Canvas* outer,
+                            std::size_t canvasIndex) {
   const Transform* node = obj.transform();
   Graphic* graphic = nullptr;
   for (const auto& c : obj.components()) {
-    if (c.get() == node || c->destroyed() || !c->enabled) continue;
-    if (!outer) {
-      if (auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
-        outer = canvas;
-        canvasIndex = canvases_++;
-        continue;
-      }
+    if (c.get() == node) continue;
+    const Kind kind = KindOf(*c);
+    if (kind == Kind::Other || c->destroyed() || !c->enabled) continue;
+    if (kind == Kind::Graphic) {
+      if (!graphic) graphic = static_cast<Graphic*>(c.get());
+    } else if (!outer) {
+      outer = static_cast<const Canvas*>(c.get());
+      canvasIndex = canvases_++;
     }
-    if (!graphic) graphic = dynamic_cast<Graphic*>(c.get());
   }
   const std::size_t depth = visited_++;
-  if (graphic && outer && graphic->raycastTarget && node->isRect() &&
-      Contains(static_cast<const RectTransform&>(*node), point_)) {
-    found_.push_back({outer->sortingOrder, canvasIndex, depth, {&obj, graphic, point_}});
+  const Vector3 local = IntoLocal(*node, inParent);
+  Vector2 size;
+  if (node->isRect()) {
+    const auto& rt = static_cast<const RectTransform&>(*node);
+    size = Vector2::Scale(parentSize, rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
+    const float left = -rt.pivot.x * size.x, bottom = -rt.pivot.y * size.y;
+    if (graphic && outer && graphic->raycastTarget && local.x >= left && local.x <= left + size.x &&
+        local.y >= bottom && local.y <= bottom + size.y) {
+      found_.push_back({outer->sortingOrder, canvasIndex, depth, {&obj, graphic, screenPoint_}});
+    }
   }
   for (const Transform* child : node->children()) {
     SceneObject& o = *child->gameObject();
-    if (o.activeSelf() && !o.destroyed()) Walk(o, outer, canvasIndex);
+    if (o.activeSelf() && !o.destroyed()) Walk(o, local, size, outer, canvasIndex);
   }
 }
 

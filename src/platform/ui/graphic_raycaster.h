@@ -3,6 +3,7 @@
 // Only graphics below a canvas are on the screen; the outermost canvas of a tree decides where
 // the tree is in the order of canvases.
 #include <cstddef>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ui/pointer_event_data.h"
@@ -10,6 +11,7 @@
 namespace hatchway {
 
 class Canvas;
+class Component;
 class SceneGraph;
 class SceneObject;
 
@@ -27,11 +29,23 @@ class GraphicRaycaster {
     std::size_t depth;   // the graphic's place in the walk: its draw order
     RaycastResult result;
   };
-  void Walk(SceneObject& obj, const Canvas* outer, std::size_t canvasIndex);
+  enum class Kind { Other, Graphic, Canvas };
+  struct KnownType {
+    const std::type_info* type;
+    Kind kind;
+  };
 
-  Vector2 point_;
+  // inParent: the screen point in the parent's space; parentSize: the parent's rectangle size
+  // (none for a plain node), so each node costs one step, not a walk to the root.
+  void Walk(SceneObject& obj, Vector3 inParent, Vector2 parentSize, const Canvas* outer, std::size_t canvasIndex);
+  // A screen has few component types: asking each component with dynamic_cast was most of the
+  // cost of a hit test, so the answer is kept per type.
+  Kind KindOf(const Component& c);
+
+  Vector2 screenPoint_;
   std::size_t visited_ = 0, canvases_ = 0;
   std::vector<Hit> found_;
+  std::vector<KnownType> known_;
 };
 
 }  // namespace hatchway
