@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/net/web_request.h"
 #include "resources/res_manager.h"
 #include "support/loopback_http_server.h"
+#include "support/nested_scene.h"
 #include "support/res_engine.h"
 #include "support/step_until.h"
 #include "support/zip_bundle.h"
@@ -104,15 +106,24 @@ TEST_F(LoadingTest, LoadOpensTheDependenciesListedOnTheBundleItselfFirst) {
   EXPECT_EQ(TextOf(ResManager::Load<TextAsset>("main.txt")), "M");
 }
 
-TEST_F(LoadingTest, ABundleMissingFromDiskIsLoggedOnEveryTry) {
-  Catalogue({{"gone.ab", {{"gone.txt", "G"}}}}, {});
+TEST_F(LoadingTest, ABundleThatCannotBeOpenedIsLoggedOnEveryTryAndItsDependenciesNever) {
+  Catalogue({{"gone-dep.ab", {{"dep.txt", "D"}}}, {"gone.ab", {{"gone.txt", "G"}}, 100, 0, "0"}}, {});
+  fs::create_directories(res.persistent());
+  std::ofstream(res.persistent() / "gone-dep.ab") << "not a zip archive";
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_EQ(ResManager::Load<TextAsset>("gone.txt"), nullptr);
   }
-  const std::string line = "assetBundle加载异常:" + Item(0)->abFile;
-  int count = 0;
-  for (const auto& text : log.Texts(LogLevel::Error)) count += text == line;
-  EXPECT_EQ(count, 2);
+  const std::string line = "assetBundle加载异常:" + Item(1)->abFile;
+  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>(2, line));
+}
+
+TEST_F(LoadingTest, ASceneNestedTooDeepIsRefusedWithAnErrorLineAndTheSceneStays) {
+  Catalogue({{"scenes.ab", {{"scenes/Deep.unity", test::NestedScene(50000)}}}}, {"scenes.ab"});
+  res.engine().scene.Create("Current");
+  ResManager::LoadScene("scenes/Deep.unity", nullptr);
+  EXPECT_NE(res.engine().scene.Find("Current"), nullptr);
+  EXPECT_EQ(res.engine().scene.Find("n"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "nested deeper than")) << testing::PrintToString(log.Texts(LogLevel::Error));
 }
 
 TEST_F(LoadingTest, LoadAsyncWithEverythingPresentCallsBackBeforeItReturns) {
