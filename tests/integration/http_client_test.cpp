@@ -348,6 +348,49 @@ TEST_F(HttpClientTest, BodyFileIsWrittenAsItArrivesAndPutInPlaceOnlyByTheCommit)
   EXPECT_EQ(req->text(), body);
 }
 
+TEST_F(HttpClientTest, ABodyLongerThanTheRequestTakesEndsItAsAConnectionError) {
+  const std::string body = RandomBytes(1 << 20, 6);
+  struct Case {
+    const char* what;
+    Answer answer;
+    std::uint64_t maxBytes;
+    bool succeeds;
+  };
+  const Case cases[] = {
+      {"announced longer", {.body = body}, 1000, false},
+      {"chunked, sent on and on", {.body = body, .pieceSize = 16 * 1024, .chunked = true}, 1000, false},
+      {"exactly the limit", {.body = body.substr(0, 1000)}, 1000, true},
+      {"no body may come", {.body = "x", .chunked = true}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.Set("/endless", c.answer);
+    auto req = http.Get(server.Url("/endless"));
+    req->maxBytes = c.maxBytes;
+    req->SendWebRequest();
+    ASSERT_TRUE(WaitDone(req));
+    EXPECT_LE(req->downloadedBytes(), c.maxBytes);
+    if (c.succeeds) {
+      EXPECT_EQ(req->result(), WebRequestResult::Success);
+      EXPECT_EQ(req->text(), c.answer.body);
+    } else {
+      EXPECT_EQ(req->result(), WebRequestResult::ConnectionError);
+      EXPECT_EQ(req->error(), "The body is longer than " + std::to_string(c.maxBytes) + " bytes");
+      EXPECT_TRUE(req->data().empty());
+    }
+  }
+}
+
+TEST_F(HttpClientTest, ARequestThatSetsNoLimitTakesTheDefaultOne) {
+  const auto saved = WebRequest::defaultMaxBytes;
+  WebRequest::defaultMaxBytes = 4096;
+  server.Set("/endless", {.body = RandomBytes(1 << 20, 7), .pieceSize = 16 * 1024, .chunked = true});
+  auto req = Fetch(server.Url("/endless"));
+  WebRequest::defaultMaxBytes = saved;
+  EXPECT_EQ(req->result(), WebRequestResult::ConnectionError);
+  EXPECT_LE(req->downloadedBytes(), 4096u);
+}
+
 // Writes of this process beyond a size fail (EFBIG) while it lives.
 class FileSizeLimit {
  public:

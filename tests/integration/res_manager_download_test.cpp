@@ -195,6 +195,11 @@ TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
       {"body shorter than announced", {{.body = body, .cutAfter = body.size() / 2}}, 3},
       {"chunked body cut off", {{.body = body, .cutAfter = body.size() / 3, .chunked = true}}, 3},
       {"cut off twice, then whole", {{.body = body, .cutAfter = 100}, {.status = 502}, {.body = body}}, 3},
+      // Shorter than the manifest's size, though whole as far as the server says.
+      {"short body with its own Content-Length", {{.body = body.substr(0, body.size() / 2)}}, 3},
+      {"short chunked body", {{.body = body.substr(0, body.size() / 2), .chunked = true}}, 3},
+      {"longer than the bundle, announced", {{.body = body + "more"}}, 3},
+      {"longer than the bundle, sent on and on", {{.body = body + Binary(4 << 20, 9), .pieceSize = 64 * 1024, .chunked = true}}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,7 +210,8 @@ TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
     auto result = ResManager::LoadAsync<TextAsset>("dll.bytes", ResLoadedHandler::From([&](ObjectPtr o) { got = o; }), 5);
     ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }));
     EXPECT_EQ(server->Hits("/" + bundles[1].file), c.hits);
-    const bool succeeds = c.answers.back().status == 200 && c.answers.back().cutAfter == Answer::kWhole;
+    const Answer& last = c.answers.back();
+    const bool succeeds = last.status == 200 && last.cutAfter == Answer::kWhole && last.body == body;
     EXPECT_EQ(got != nullptr, succeeds);
     EXPECT_EQ(Item(1)->abFileExists, succeeds);
     EXPECT_EQ(Item(1)->isDownloadError, !succeeds);

@@ -52,10 +52,12 @@ class QueueTest : public ::testing::Test {
   bool StepUntilEmpty(int maxFrames = 3000) {
     return StepUntil([] { return ResManager::downloadItemList.empty(); }, maxFrames);
   }
-  // Catalogue of bundles served by the test server.
-  void Catalogue(const std::vector<std::string>& files) {
+  // Catalogue of bundles served by the test server, each of size bytes.
+  void Catalogue(const std::vector<std::string>& files, int size = 1) {
     std::vector<std::string> lines;
-    for (const auto& f : files) lines.insert(lines.end(), {f, "Assets/Resources/" + f + ".txt", "100", "0", ""});
+    for (const auto& f : files) {
+      lines.insert(lines.end(), {f, "Assets/Resources/" + f + ".txt", std::to_string(size), "0", ""});
+    }
     ASSERT_TRUE(ResManager::PrepareForAb(server.Url(""), lines, {}));
   }
 
@@ -140,7 +142,7 @@ TEST_F(QueueTest, ThreeFailedAttemptsGiveEveryHandlerNullOnce) {
 }
 
 TEST_F(QueueTest, FailingTwiceThenSucceedingCallsTheHandlerOnceWithTheThirdRequest) {
-  Catalogue({"a.ab"});
+  Catalogue({"a.ab"}, 5);
   server.Set("/a.ab", std::vector<Answer>{{.status = 503}, {.status = 404}, {.body = "third"}});
   const auto bundle = ResManager::resItemList[0];
   ResManager::DownloadResItem(bundle, calls.Handler("a"));
@@ -243,7 +245,7 @@ TEST_F(QueueTest, ADownloadOfTheSameUrlFromItsOwnHandlerFetchesItAgain) {
 
 TEST_F(QueueTest, AbortFailsTheRunningAttemptAndKeepsLaterRequestsOutOfTheEntry) {
   Catalogue({"a.ab", "b.ab"});
-  server.Set("/a.ab", std::vector<Answer>{{.body = "slow", .delay = 3000ms}, {.body = "A"}});
+  server.Set("/a.ab", std::vector<Answer>{{.body = "S", .delay = 3000ms}, {.body = "A"}});
   server.Set("/b.ab", Answer{.body = "B"});
   const auto a = ResManager::resItemList[0];
   const auto b = ResManager::resItemList[1];

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -69,6 +70,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
       state.expected.store(length, std::memory_order_relaxed);
     }
+  }
+  // What came so far is never past the limit, so this cannot wrap.
+  if (n > state.maxBytes - state.received.load(std::memory_order_relaxed)) {
+    state.overLimit = true;
+    return CURL_WRITEFUNC_ERROR;
   }
   switch (WriteToBodyFile(state, data, n)) {
     case Stored::Failed:
@@ -199,6 +205,10 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(transfer->state->timeout));
+  // Refuses an announced length past the limit before any of the body comes.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::uint64_t>(transfer->state->maxBytes,
+                                                                   std::numeric_limits<curl_off_t>::max())));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
@@ -245,6 +255,9 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
     }).detach();
   } else if (code == CURLE_OK) {
     transfer.state->Finish(WebRequestResult::Success, status, {});
+  } else if (transfer.state->overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+    transfer.state->Finish(WebRequestResult::ConnectionError, status,
+                           "The body is longer than " + std::to_string(transfer.state->maxBytes) + " bytes");
   } else {
     const char* text = !transfer.state->fileError.empty() ? transfer.state->fileError.c_str()
                        : transfer.errorText[0] != '\0'    ? transfer.errorText

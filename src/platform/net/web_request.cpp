@@ -56,6 +56,7 @@ void WebRequest::SendWebRequest() {
   if (state_->sent) return;
   state_->sent = true;
   state_->timeout = std::max(timeout, 0);
+  state_->maxBytes = maxBytes;
   if (auto client = state_->client.lock()) {
     Submit(*client, state_);
   } else {

@@ -39,6 +39,13 @@ class WebRequest : public Object {
   const std::string& url() const { return url_; }
   // Seconds for the whole transfer; 0 (or less) means no limit. Read when the request is sent.
   int timeout = 0;
+  // The most body bytes the request takes: a longer body (or a Content-Length announcing one)
+  // ends it as a connection error, so that no server can fill the memory or the disk. Read when
+  // the request is sent.
+  std::uint64_t maxBytes = defaultMaxBytes;
+  // Setting: the limit of every request that sets none, sized for text files (version file,
+  // manifest of a large catalogue). Downloads of bundles set their bundle's size.
+  static inline std::uint64_t defaultMaxBytes = std::uint64_t{64} << 20;
 
   // Before sending: the body goes, as it arrives, into a temporary file beside target instead
   // of memory, written and synced by the network thread, so that putting it in place costs

@@ -21,6 +21,8 @@ namespace hatchway {
 struct WebRequest::State {
   std::string url;
   int timeout = 0;
+  std::uint64_t maxBytes = 0;
+  bool overLimit = false;  // network thread: the body went past maxBytes
   bool sent = false;                        // main thread only
   std::weak_ptr<HttpClient::Impl> client;  // main thread only
 

@@ -72,4 +72,11 @@ std::size_t RemoveStaleTempFiles(const std::filesystem::path& folder);
 // one). A missing folder gives an empty list; other errors throw std::system_error.
 std::vector<std::string> ListFilesRecursive(const std::filesystem::path& folder);
 
+struct ListedFile {
+  std::string path;  // relative, as ListFilesRecursive gives it
+  std::uint64_t size;
+};
+// The same with each file's size (a file removed while being listed is left out).
+std::vector<ListedFile> ListFilesWithSizes(const std::filesystem::path& folder);
+
 }  // namespace hatchway
