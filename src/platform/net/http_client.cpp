@@ -223,17 +223,34 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   active_.push_back(std::move(transfer));
 }
 
-// The body's file reaches the disk off the main thread, so the main thread only renames it.
-void SyncBodyFile(State& state) {
+// The body's file reaches the disk off the main thread, so the main thread only renames it, and
+// the request keeps a copy of its own to read from. What cannot be had fails the transfer: the
+// body that came is only in the file. Returns why, or nothing.
+std::string SyncBodyFile(State& state) {
   std::lock_guard lock(state.mu);
-  if (state.done.load(std::memory_order_relaxed) || state.bodyTarget.empty()) return;
+  if (state.done.load(std::memory_order_relaxed) || state.bodyTarget.empty()) return {};
   try {
     // An empty body never called the writer: its file is made here.
     if (!state.bodyFile) state.bodyFile = std::make_unique<AtomicFile>(state.bodyTarget);
     state.bodyFile->Sync();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     state.bodyFile.reset();
+    return state.bodyInFile ? e.what() : std::string();
   }
+  if (!state.bodyInFile) return {};
+  try {
+    state.bodyCopy = std::make_unique<PrivateCopy>(state.bodyFile->path());
+  } catch (const std::exception&) {
+    // No room for the copy: the request keeps its body in memory instead.
+    try {
+      state.body = ReadFileBytes(state.bodyFile->path());
+      state.bodyInFile = false;
+    } catch (const std::exception& e) {
+      state.bodyFile.reset();
+      return e.what();
+    }
+  }
+  return {};
 }
 
 void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
@@ -250,8 +267,9 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
     // Syncing waits for the disk: on a thread of its own, the other transfers go on meanwhile.
     transfer.state->transferEnded.store(true, std::memory_order_release);
     std::thread([state = transfer.state, status] {
-      SyncBodyFile(*state);
-      state->Finish(WebRequestResult::Success, status, {});
+      std::string failure = SyncBodyFile(*state);
+      state->Finish(failure.empty() ? WebRequestResult::Success : WebRequestResult::DataProcessingError, status,
+                    std::move(failure));
     }).detach();
   } else if (code == CURLE_OK) {
     transfer.state->Finish(WebRequestResult::Success, status, {});

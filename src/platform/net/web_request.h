@@ -49,8 +49,10 @@ class WebRequest : public Object {
 
   // Before sending: the body goes, as it arrives, into a temporary file beside target instead
   // of memory, written and synced by the network thread, so that putting it in place costs
-  // the main thread a rename (CommitBodyFile). data() reads it back from the file on first use.
-  // When the file cannot be made the body is kept in memory; when a later write to it fails
+  // the main thread a rename (CommitBodyFile). The request keeps an unnamed copy of that file
+  // for data(), which reads it on first use: whatever is done to target later (moved,
+  // rewritten, replaced by another download) the request keeps its own body. When the file
+  // cannot be made the body is kept in memory; when a later write to it, or the copy, fails
   // the transfer fails as a DataProcessingError.
   void WriteBodyTo(std::filesystem::path target);
   // Once done with Success: renames that file over its target and returns true (the folder is
