@@ -3,13 +3,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +15,7 @@
 #include <thread>
 
 #include "platform/net/file_url.h"
+#include "support/file_size_limit.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_dir.h"
 
@@ -391,33 +390,13 @@ TEST_F(HttpClientTest, ARequestThatSetsNoLimitTakesTheDefaultOne) {
   EXPECT_LE(req->downloadedBytes(), 4096u);
 }
 
-// Writes of this process beyond a size fail (EFBIG) while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(HttpClientTest, ABodyFileThatFailsPartWayFailsTheTransferAndLeavesNoFile) {
   test::TempDir dir;
   server.Set("/big.ab", {.body = RandomBytes(400000, 5), .pieceSize = 10000});
   auto req = http.Get(server.Url("/big.ab"));
   req->WriteBodyTo(dir / "out" / "big.ab");
   {
-    const FileSizeLimit limit(200000);
+    const test::FileSizeLimit limit(200000);
     req->SendWebRequest();
     ASSERT_TRUE(WaitDone(req));
   }

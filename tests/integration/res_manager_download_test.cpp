@@ -19,6 +19,7 @@
 #include "launch/server_list.h"
 #include "resources/res_manager.h"
 #include "serve/content_server.h"
+#include "support/file_size_limit.h"
 #include "support/loopback_http_server.h"
 #include "support/res_engine.h"
 #include "support/step_until.h"
@@ -218,6 +219,24 @@ TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
     EXPECT_EQ(fs::exists(Item(1)->abFile), succeeds);
     EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
   }
+}
+
+TEST_F(ResDownload, ABundlePastTheFileSizeLimitFailsAndTheQueueGoesOn) {
+  Catalogue();
+  ObjectPtr big = MakeBox(0), small = MakeBox(0);
+  ResManager::DownloadResItem(Item(1), ResLoadedHandler::From([&](ObjectPtr o) { big = o; }));  // 300 KiB
+  ResManager::DownloadResItem(Item(0), ResLoadedHandler::From([&](ObjectPtr o) { small = o; }));
+  {
+    const test::FileSizeLimit limit(100 * 1024);
+    ASSERT_TRUE(StepUntil([&] { return ResManager::downloadItemList.empty(); }));
+  }
+  EXPECT_EQ(big, nullptr);
+  EXPECT_EQ(server->Hits("/" + bundles[1].file), 3);
+  EXPECT_FALSE(Item(1)->abFileExists);
+  EXPECT_FALSE(fs::exists(Item(1)->abFile));
+  ASSERT_NE(small, nullptr);
+  EXPECT_TRUE(Item(0)->abFileExists);
+  EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
 }
 
 TEST_F(ResDownload, EachAttemptEndsAtItsTimeOut) {
