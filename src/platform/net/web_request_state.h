@@ -15,6 +15,7 @@
 #include "platform/net/http_client.h"
 #include "platform/net/web_request.h"
 #include "platform/storage/files.h"
+#include "platform/storage/private_copy.h"
 
 namespace hatchway {
 

@@ -300,69 +300,6 @@ void AtomicFile::Commit(bool syncFolder) {
   if (dir.get() < 0 || ::fsync(dir.get()) != 0) Fail(errno, "cannot sync folder");
 }
 
-namespace {
-
-std::vector<std::uint8_t> ReadAll(int fd, const std::string& what) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) ThrowErrno(errno, what);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowErrno(n < 0 ? errno : EIO, what);
-    at += static_cast<std::size_t>(n);
-  }
-  return bytes;
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> ReadFileBytes(const fs::path& file) {
-  const Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowErrno(errno, "cannot open " + file.string());
-  return ReadAll(fd.get(), "cannot read " + file.string());
-}
-
-PrivateCopy::PrivateCopy(const fs::path& file) : file_(file) {
-  auto fail = [&](const char* step) { ThrowErrno(errno, "PrivateCopy " + file_.string() + ": " + step); };
-  const Fd source(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.get() < 0) fail("cannot open");
-  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ < 0) {
-    // A file system without unnamed files: a named one, unlinked at once.
-    const fs::path named = folder / TempFileName(file_.filename().string());
-    fd_ = ::open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ < 0) fail("cannot create the copy");
-    ::unlink(named.c_str());
-  }
-  // In the kernel: the bytes do not pass through this process (a shared extent where the file
-  // system can).
-  for (;;) {
-    const ssize_t n = ::copy_file_range(source.get(), nullptr, fd_, nullptr, std::size_t{1} << 30, 0);
-    if (n == 0) return;
-    if (n > 0) continue;
-    if (errno == EINTR) continue;
-    break;
-  }
-  if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) fail("cannot copy");
-  if (::ftruncate(fd_, 0) != 0 || ::lseek(source.get(), 0, SEEK_SET) != 0) fail("cannot copy");
-  std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
-  for (;;) {
-    const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
-    if (n == 0) return;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || WriteAll(fd_, {buffer.data(), static_cast<std::size_t>(n)}) != 0) fail("cannot copy");
-  }
-}
-
-PrivateCopy::~PrivateCopy() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::vector<std::uint8_t> PrivateCopy::Read() const { return ReadAll(fd_, "PrivateCopy " + file_.string() + ": cannot read"); }
-
 void WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> data) {
   AtomicFile file(target);
   file.Write(data);

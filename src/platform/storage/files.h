@@ -60,26 +60,6 @@ class AtomicFile {
   std::uint64_t writeBackFrom_ = 0;  // what lies before is on its way to the disk
 };
 
-// The whole of a file; throws std::system_error naming it.
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file);
-
-// A copy of a file's bytes that nothing done to any path can change (a file moved, rewritten or
-// replaced): an unnamed file in the same folder, gone when this is destroyed. Every step throws
-// std::system_error naming the file.
-class PrivateCopy {
- public:
-  explicit PrivateCopy(const std::filesystem::path& file);
-  ~PrivateCopy();
-  PrivateCopy(const PrivateCopy&) = delete;
-  PrivateCopy& operator=(const PrivateCopy&) = delete;
-
-  std::vector<std::uint8_t> Read() const;
-
- private:
-  std::filesystem::path file_;
-  int fd_ = -1;
-};
-
 // Removes the temporary files that WriteFileAtomic leaves when its process dies mid-write, in
 // folder and below: only names of that pattern whose pid is no running process. Files of live
 // processes, this one included, stay, so calling it while writes are in flight is safe (a
