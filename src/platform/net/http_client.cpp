@@ -224,8 +224,8 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
 }
 
 // The body's file reaches the disk off the main thread, so the main thread only renames it, and
-// the request keeps a copy of its own to read from. What cannot be had fails the transfer: the
-// body that came is only in the file. Returns why, or nothing.
+// the request keeps a copy of its own to read from. A body that cannot be synced or kept fails
+// the transfer, as what came is only in the file. Returns why, or nothing.
 std::string SyncBodyFile(State& state) {
   std::lock_guard lock(state.mu);
   if (state.done.load(std::memory_order_relaxed) || state.bodyTarget.empty()) return {};
