@@ -169,6 +169,14 @@ TEST_F(HttpClientTest, ReadsLocalFilesThroughFileUrls) {
   auto missing = Fetch(ToRequestUrl((dir / "package data/manifest_version.dat").string()));
   EXPECT_EQ(missing->result(), WebRequestResult::ConnectionError);
   EXPECT_NE(missing->error(), "");
+
+  // A relative path is taken from the current folder, as a user gives it on a command line.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  auto relative = Fetch(ToRequestUrl("package data/http.dat"));
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(relative->result(), WebRequestResult::Success) << relative->error();
+  EXPECT_EQ(relative->data(), ToBytes(content));
 }
 
 TEST_F(HttpClientTest, ReportsProgressWhileASlowBodyArrives) {
