@@ -33,6 +33,9 @@ void RequestStop(int) { stopRequested = true; }
 
 int main(int argc, char** argv) {
   using namespace hatchway;
+  // Past a file-size limit a write then fails with EFBIG, which every writer handles, instead of
+  // the signal ending the run with nothing said and temporary files left.
+  std::signal(SIGXFSZ, SIG_IGN);
   int exitCode = 0;
   auto options = ParsePlayerOptions(argc, argv, exitCode);
   if (!options) return exitCode;
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::shared_ptr<Prefs> prefs;
+  std::shared_ptr<EventsLog> events;
   try {
     const auto input = options->input.empty() ? PointerScript{} : PointerScript::Load(options->input);
     EngineOptions eo;
@@ -52,9 +57,10 @@ int main(int argc, char** argv) {
     eo.app = options->ToApplication();
     eo.screen = options->screen;
     eo.http = std::make_shared<HttpClient>();
-    eo.prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
+    prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
+    eo.prefs = prefs;
     eo.java = std::make_shared<DesktopJava>();
-    auto events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
+    events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
     eo.services = MakeDesktopServices(events);
     eo.services.ads = std::make_shared<TestAdNetwork>(
         options->ads.empty() ? TestAdNetworkConfig{} : TestAdNetworkConfig::Load(options->ads), events);
@@ -87,6 +93,12 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     Log::Error(std::string("hatchway: ") + e.what());
     return 1;
+  }
+  // The game went on without them, but what they held is lost: the run did not do as asked.
+  const std::size_t lost = prefs->failedWrites() + events->failedWrites();
+  if (lost > 0) {
+    Log::Error("hatchway: " + std::to_string(lost) + " preference and events-log writes failed during the run");
+    return kExitLostWrites;
   }
   return 0;
 }

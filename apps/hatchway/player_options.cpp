@@ -42,7 +42,9 @@ Application PlayerOptions::ToApplication() const {
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode) {
   PlayerOptions o;
   o.data = HATCHWAY_DEMO_DATA;
-  CLI::App cli{"hatchway: runs the loading scene and the boot of a game against its data folders, headless."};
+  CLI::App cli{"hatchway: runs the loading scene and the boot of a game against its data folders, headless.\n"
+               "Exit status: 0 stopped as asked; 1 could not start; 2 ran, but preference or events-log writes "
+               "failed (their error lines name them)."};
   cli.add_option("--data", o.data, "app data folder: package/ (read-only package data) and resources/ (built-in)")
       ->capture_default_str();
   cli.add_option("--persistent", o.persistent,
@@ -84,6 +86,10 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   }
   if (o.persistent.empty()) o.persistent = UserDataFolder(o.package);
   o.screen = *ParseScreen(screen);
+  std::error_code ec;
+  for (auto* folder : {&o.data, &o.persistent}) {
+    if (auto absolute = std::filesystem::absolute(*folder, ec); !ec) *folder = absolute;
+  }
   return o;
 }
 

@@ -11,6 +11,9 @@
 
 namespace hatchway {
 
+// The run went on as asked, but preference or events-log writes failed and their changes are lost.
+inline constexpr int kExitLostWrites = 2;
+
 struct PlayerOptions {
   std::filesystem::path data;
   std::filesystem::path persistent;
@@ -31,7 +34,7 @@ struct PlayerOptions {
 };
 
 // Parses argv; on --help or a bad option prints what CLI11 prints and returns the exit code in
-// exitCode with no options.
+// exitCode with no options. The folders come back absolute: they end up in file:// URLs.
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode);
 
 }  // namespace hatchway

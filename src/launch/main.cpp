@@ -1,5 +1,7 @@
 #include "launch/main.h"
 
+#include <filesystem>
+#include <system_error>
 
 #include "ads/ad_managers.h"
 #include "launch/builtin_game_code.h"
@@ -45,6 +47,9 @@ Routine Main::StreamingAssetsData::Get() {
   auto result = request->result();
   if (result != WebRequestResult::ConnectionError && result != WebRequestResult::ProtocolError) {
     text = request->text();
+  } else if (std::error_code ec; std::filesystem::exists(streamingAssetsPath, ec)) {
+    // Absent files are part of the design (no server list); one that is there must be read.
+    Log::Error("跟踪Main.StreamingAssetsData cannot read " + streamingAssetsPath + ": " + request->error());
   }
 }
 
@@ -73,9 +78,17 @@ void Main::Init() {
   engine.app.targetFrameRate = 60;
   engine.app.sleepTimeout = SleepTimeout::NeverSleep;
 
-  auto* bgm = SceneObject::Find("BgmAudioSource");
-  bgm->GetComponent<AudioSource>()->volume = engine.prefs().GetInt("SETTING_BGMUSIC", 1) == 1 ? 1.0f : 0.0f;
-  SceneObject::DontDestroyOnLoad(bgm);
+  // The scene is content: a missing object is said, not a crash, and the rest of the set-up runs.
+  if (auto* bgm = SceneObject::Find("BgmAudioSource"); !bgm) {
+    Log::Error("跟踪Main.Init the loading scene has no BgmAudioSource");
+  } else {
+    if (auto* source = bgm->GetComponent<AudioSource>()) {
+      source->volume = engine.prefs().GetInt("SETTING_BGMUSIC", 1) == 1 ? 1.0f : 0.0f;
+    } else {
+      Log::Error("跟踪Main.Init BgmAudioSource has no AudioSource");
+    }
+    SceneObject::DontDestroyOnLoad(bgm);
+  }
 
   KeepAcrossScenes(kAnalyticsObjectName);
   KeepAcrossScenes(kAttributionObjectName);

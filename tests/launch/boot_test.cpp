@@ -62,6 +62,8 @@ TEST_F(BootTest, WithoutServerStartsBuiltInGameOnceDestroysMainAndKeepsScheduler
 }
 
 TEST_F(BootTest, StartSequenceCallsTheServicesInOrderThenTheClockThenTheEvent) {
+  // A listed server keeps Main alive past its first frame; without one the boot may end in it.
+  WritePackageFile("http.dat", "http://127.0.0.1:9/cdn\n");
   auto& e = Start();
   e.services.ads = std::make_shared<TestAdNetwork>(TestAdNetworkConfig{}, events);
   ASSERT_TRUE(e.scenes.LoadScene("LoadingScene"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 
 #include "loading_fixture.h"
@@ -160,6 +161,9 @@ TEST_F(LoadingScreenTest, TheOpeningTweenClimbsToFifteenPercentOnTheInOutSineCur
 
 TEST_F(LoadingScreenTest, WithEveryBundlePresentRunTakesAboutTheClosingTween) {
   auto& screen = Start();
+  std::ofstream(tmp / "persistent" / "here.ab") << std::string(300, 'h');
+  Catalogue({"here.ab"});
+  ASSERT_TRUE(ResManager::resItemList.at(0)->abFileExists);
   Step(0.5f);  // partway through the opening tween
   auto run = Run(screen);
   const double started = Time::time;
@@ -171,6 +175,7 @@ TEST_F(LoadingScreenTest, WithEveryBundlePresentRunTakesAboutTheClosingTween) {
   ASSERT_FALSE(percents.empty());
   EXPECT_THAT(percents.back(), testing::AnyOf("99%", "100%"));
   EXPECT_GE(screen.percent, 0.99f);
+  EXPECT_EQ(server.Hits("/here.ab"), 0);
 }
 
 TEST_F(LoadingScreenTest, SlowDownloadsShowTheRealProgressButNeverBelowFifteen) {
