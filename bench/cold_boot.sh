@@ -3,15 +3,8 @@
 # manifest and every bundle the game needs) from starting the player to the script step, beside
 # curl --parallel --parallel-max 5 fetching the same files in the same run.
 # Usage: bench/cold_boot.sh <build dir>   (RUNS, default 10)
-set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath -m "${1:-build/release}")
-player=$build/apps/hatchway/hatchway
-runs=${RUNS:-10}
-work=$(mktemp -d)
-trap 'stop_demo_server; rm -rf "$work"' EXIT
 source bench/served_demo.bash
-serve_demo "$build" "$work"
 
 # What a first boot fetches, found by one boot: the manifest and the bundles it wrote.
 boot_to_script_us "$work/first" >/dev/null
