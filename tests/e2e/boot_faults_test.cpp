@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"BundleStatus500", {"--status", "500:*.ab"}, false},
                       Fault{"ManifestTruncated", {"--truncate", "/res/*"}, false},
                       Fault{"BundlesTruncated", {"--truncate", "*.ab"}, false},
+                      Fault{"ManifestReset", {"--reset", "/res/*"}, false},
+                      Fault{"BundlesReset", {"--reset", "*.ab"}, false},
                       Fault{"ManifestCutBeforeBody", {"--close", "/res/*"}, false},
                       Fault{"BundlesCutBeforeBody", {"--close", "*.ab"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
