@@ -132,9 +132,8 @@ Routine Main::Run() {
   for (;;) {
     co_await DownloadVersionFile();
     co_await DownloadManifestFile();
-    if (!manifestLineAry.empty() &&
-        ResManager::PrepareForAb(httpUrl, manifestLineAry, streamingAssetsFileList.value_or(std::vector<std::string>{})))
-      break;
+    const auto& packageFiles = streamingAssetsFileList.value_or(std::vector<std::string>{});
+    if (!manifestLineAry.empty() && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) break;
     co_await ShowRetry();
   }
   co_await FetchBundlesForGame();
@@ -142,6 +141,7 @@ Routine Main::Run() {
   Log::Error("Main.Run: the boot has reached ScriptRuntimeManager.Init(\"" + startupFunc +
              "\"), but the script runtime is not built into this player; the game code does not start");
 }
+
 void Main::RunDll() {
   auto dot = startupFunc.rfind('.');
   auto type = startupFunc.substr(0, dot);
