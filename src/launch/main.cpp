@@ -136,9 +136,9 @@ Routine Main::Run() {
     co_await DownloadManifestFile();
     const auto& packageFiles = streamingAssetsFileList.value_or(std::vector<std::string>{});
     if (!manifestLineAry.empty() && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) break;
-    co_await ShowRetry();
+    co_await loading->ShowRetry();
   }
-  co_await FetchBundlesForGame();
+  co_await loading->Run();
   if (onScriptStep) onScriptStep(*this);
   Log::Error("Main.Run: the boot has reached ScriptRuntimeManager.Init(\"" + startupFunc +
              "\"), but the script runtime is not built into this player; the game code does not start");
@@ -232,7 +232,7 @@ Routine Main::DownloadVersionFile() {
       break;
     }
     if (release || accepted) co_return;
-    co_await ShowRetry();
+    co_await loading->ShowRetry();
   }
 }
 
@@ -274,25 +274,9 @@ Routine Main::Download(std::string url, std::string file, std::string retryMsg, 
       if (handler) handler(completion->data);
       co_return;
     }
-    co_await ShowRetry();
+    co_await loading->ShowRetry();
     completion->isDone = false;
     ResManager::Download(url, file, temporary, -1);
-  }
-}
-
-// Stand-ins until the loading screen is built in: a pause in place of the retry screen, and
-// the fetch of the game's bundles without the percentage.
-Routine Main::ShowRetry() {
-  Log::Error("Main.ShowRetry: no retry screen in this build; trying again in a second");
-  co_await Seconds{1.0f};
-}
-
-Routine Main::FetchBundlesForGame() {
-  for (;;) {
-    auto fetch = ResManager::LoadAbForGame();
-    co_await Until{[fetch] { return !fetch->isLoading; }};
-    if (const bool* fetched = Unbox<bool>(fetch->obj); fetched && *fetched) co_return;
-    co_await ShowRetry();
   }
 }
 

@@ -90,9 +90,6 @@ class Main : public Component {
  private:
   static inline const std::string startSceneName = "LoadingScene";
   static inline const std::string startupFunc = "MainManager.Init";
-
-  Routine ShowRetry();
-  Routine FetchBundlesForGame();
 };
 
 }  // namespace hatchway

@@ -45,6 +45,10 @@ TEST(ServedBootTest, FreshBootFetchesManifestAndTheGamesBundlesThenASecondBootOn
   EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame)) << "level 3 and packaged bundles stay away";
   EXPECT_TRUE(player.BundlesUnlikeServed().empty());
   EXPECT_TRUE(fs::exists(player.persistent() / "res/manifest_1.dat"));
+  const auto lastPercent = first.out.rfind("/TextPercent: ");
+  ASSERT_NE(lastPercent, std::string::npos) << first.out;
+  const std::string shown = first.out.substr(lastPercent + 14, first.out.find('\n', lastPercent) - lastPercent - 14);
+  EXPECT_TRUE(shown == "99%" || shown == "100%") << shown;
 
   auto paths = Paths(serve.Requests());
   ASSERT_FALSE(paths.empty());
@@ -120,7 +124,7 @@ TEST(ServedBootTest, DevelopmentBuildWaitsBehindTheRetryScreenUntilTheServerIsBa
   PlayerFolders player(content);
   player.ListServers({"http://127.0.0.1:" + std::to_string(port)});
   PlayerRun run;
-  std::thread boot([&] { run = player.Boot(); });
+  std::thread boot([&] { run = player.Boot({"--tap-retry", "1"}); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   {
     ServeProcess back(content.content(), {}, port);

@@ -90,7 +90,7 @@ std::vector<std::string> ServeProcess::Requests() const {
 
 bool PlayerRun::reachedScript() const { return out.find("hatchway: the boot reached the script step") != out.npos; }
 
-bool PlayerRun::showedRetry() const { return err.find("Main.ShowRetry: no retry screen") != err.npos; }
+bool PlayerRun::showedRetry() const { return out.find("screen retry shown") != out.npos; }
 
 PlayerFolders::PlayerFolders(const PackedContent& content) : content_(content) {
   fs::create_directories(dir_ / "data");
@@ -117,7 +117,7 @@ std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string
   std::vector<std::string> argv = {(kBin / "apps/hatchway/hatchway").string(),
                                    "--data", data().string(), "--persistent", persistent().string(),
                                    "--time-server", "127.0.0.1", "--time-server", "127.0.0.1", "--time-port", "9",
-                                   "--until-script"};
+                                   "--until-script", "--log-screen"};
   argv.insert(argv.end(), extra.begin(), extra.end());
   return argv;
 }

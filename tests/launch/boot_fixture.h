@@ -21,6 +21,7 @@
 #include "platform/java/scripted_java.h"
 #include "platform/engine/scene_object.h"
 #include "platform/net/http_client.h"
+#include "platform/ui/button.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/events_log.h"
 #include "platform/storage/prefs.h"
@@ -113,6 +114,25 @@ class BootFixture : public ::testing::Test {
   bool RunToEnd(Main& main, Routine routine, int frames = 2000) {
     auto h = main.StartCoroutine(std::move(routine));
     return StepUntil([&] { return h.done(); }, frames);
+  }
+
+  // The scene's loading screen, or null.
+  static Loading* FindLoading() {
+    auto* obj = SceneObject::Find("Loading");
+    return obj ? obj->GetComponent<Loading>() : nullptr;
+  }
+
+  // Whether the scene's retry screen shows.
+  static bool RetryShown() {
+    Loading* l = FindLoading();
+    return l && l->button && l->button->isActiveAndEnabled();
+  }
+
+  // Waits for the retry screen and taps its button.
+  bool TapRetryWhenShown(int frames = 2000) {
+    if (!StepUntil(RetryShown, frames)) return false;
+    FindLoading()->button->Click();
+    return true;
   }
 
   // The analytics event ids of the events log, in order.

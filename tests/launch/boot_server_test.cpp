@@ -67,6 +67,10 @@ TEST_F(BootServerTest, FetchesVersionManifestAndTheGamesBundlesThenNamesTheScrip
 
 TEST_F(BootServerTest, AManifestTheCatalogueRefusesGetsTheRetryScreenAndAFreshDownload) {
   Serve({Answer{.body = "a.ab\nAssets/Resources/a.txt\nnot a size\n0\n\n"}, Answer{.body = kManifest}});
+  Start();
+  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+  ASSERT_TRUE(TapRetryWhenShown());
+  EXPECT_EQ(server.Hits("/cdn/res/manifest_2.dat"), 1);
   ASSERT_TRUE(BootToScriptStep());
   EXPECT_EQ(server.Hits("/cdn/res/manifest_2.dat"), 2);
   EXPECT_TRUE(Fetched("a.ab"));
@@ -82,8 +86,26 @@ TEST_F(BootServerTest, ReleaseBuildWithoutPackagedVersionNorServerShowsTheRetryS
   ASSERT_TRUE(StepUntil([&] { return log.Contains(LogLevel::Error, "the package has no res/manifest_.dat"); }));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "跟踪Main.DownloadVersionFile the package has no manifest_version.dat"));
   Serve();
+  ASSERT_TRUE(TapRetryWhenShown());
   ASSERT_TRUE(BootToScriptStep());
   EXPECT_TRUE(Fetched("a.ab"));
+}
+
+TEST_F(BootServerTest, AManifestServerFailingThreeTimesGetsTheRetryScreenAndAfterTheTapAFreshRound) {
+  Serve({Answer{.status = 500}, Answer{.status = 500}, Answer{.status = 500}, Answer{.body = kManifest}});
+  Start();
+  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+  ASSERT_TRUE(StepUntil(RetryShown));
+  EXPECT_EQ(server.Hits("/cdn/res/manifest_2.dat"), 3);
+  // The screen stays until the tap, asking nothing more.
+  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60);
+  EXPECT_TRUE(RetryShown());
+  EXPECT_EQ(server.Hits("/cdn/res/manifest_2.dat"), 3);
+  FindLoading()->button->Click();
+  ASSERT_TRUE(BootToScriptStep());
+  EXPECT_EQ(server.Hits("/cdn/res/manifest_2.dat"), 4);
+  EXPECT_FALSE(RetryShown());
+  EXPECT_TRUE(Fetched("b.ab"));
 }
 
 }  // namespace

@@ -158,6 +158,32 @@ TEST_F(VersionCheckTest, AnswersThatNameNoUsableVersionAreRefusedLikeFailedOnes)
   }
 }
 
+TEST_F(VersionCheckTest, DevelopmentBuildShowsTheRetryScreenUntilTappedThenAsksEveryServerUnderNewGuids) {
+  WritePackageFile("http.dat", "servers\n" + server.Url("/a") + "\n" + server.Url("/b") + "\n");
+  server.Set("/a/rs_*", Answer{.status = 503});
+  Start();
+  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+  ASSERT_TRUE(StepUntil(RetryShown));
+  const auto firstA = Guids("/a"), firstB = Guids("/b");
+  ASSERT_EQ(firstA.size(), 1u);
+  ASSERT_EQ(firstB.size(), 1u);
+  // No time-out in a development build: the screen waits for the tap, however long.
+  engine->clock.Move(std::chrono::hours(1));
+  for (int i = 0; i < 120; ++i) engine->Step(1.0f / 60);
+  EXPECT_TRUE(RetryShown());
+  EXPECT_EQ(server.Requested().size(), 2u);
+  EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
+
+  server.Set("/b/rs_*", Answer{.body = "4\n"});
+  FindLoading()->button->Click();
+  ASSERT_TRUE(StepUntil([&] { return Guids("/b").size() == 2; }));
+  EXPECT_EQ(Guids("/a").size(), 2u);
+  for (const auto& guid : Guids("/a")) EXPECT_FALSE(firstB.count(guid));
+  ASSERT_TRUE(StepUntil([&] { return Has(AnalyticsIds(), "LoadVersion:Success:1.0:127"); }));
+  EXPECT_FALSE(RetryShown());
+  EXPECT_FALSE(Has(AnalyticsIds(), "LoadVersion:DownLoadFail:1.0"));
+}
+
 TEST_F(VersionCheckTest, MissingPackagedVersionIsAClearErrorAndAServerAnswerStillCounts) {
   std::filesystem::remove(tmp / "package" / "manifest_version.dat");
   server.Set("/cdn/rs_*", Answer{.body = "3\n"});
