@@ -47,10 +47,11 @@ TEST_P(ServerFaultTest, FirstBootEndsInTheGameOrOnTheRetryScreenAndACleanBootFol
   {
     ServeProcess faulty(content.content(), fault.switches);
     player.ListServers({faulty.url()});
-    PlayerRun run = player.Boot({"--seconds", "4"});
+    PlayerRun run = player.BootUntilRetry();
     ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
     EXPECT_EQ(run.reachedScript(), fault.reachesGame) << run.out << run.err;
     EXPECT_EQ(run.showedRetry(), !fault.reachesGame) << run.out << run.err;
+    EXPECT_EQ(run.out.find("screen retry hidden"), std::string::npos) << "the screen stays until a tap";
     EXPECT_TRUE(player.BundlesUnlikeServed().empty());
     if (!fault.reachesGame) EXPECT_LT(player.PresentBundles().size(), content.bundlesForGame.size());
   }
@@ -79,7 +80,7 @@ TEST(DiskFaultTest, FullDiskEndsOnTheRetryScreenWithoutAPartialBundle) {
     player.ListServers({serve.url()});
     // Files past 1 MiB cannot be written: the large bundles fail, the small ones and the
     // manifest go through.
-    PlayerRun run = player.Boot({"--seconds", "4"}, 20s, {"/usr/bin/prlimit", "--fsize=1048576", "--"});
+    PlayerRun run = player.BootUntilRetry({}, {"/usr/bin/prlimit", "--fsize=1048576", "--"});
     if (run.exitCode == std::optional<int>(128 + SIGXFSZ)) GTEST_SKIP() << "the player does not ignore SIGXFSZ yet";
     ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
     EXPECT_TRUE(run.showedRetry()) << run.out << run.err;

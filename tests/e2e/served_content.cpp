@@ -127,18 +127,35 @@ PlayerRun PlayerFolders::Boot(const std::vector<std::string>& extra, std::chrono
   std::vector<std::string> argv = wrapper;
   const auto player = PlayerArgs(extra);
   argv.insert(argv.end(), player.begin(), player.end());
+  return Run(argv, limit, false);
+}
+
+PlayerRun PlayerFolders::BootUntilRetry(const std::vector<std::string>& extra,
+                                        const std::vector<std::string>& wrapper) const {
+  std::vector<std::string> argv = wrapper;
+  const auto player = PlayerArgs(extra);
+  argv.insert(argv.end(), player.begin(), player.end());
+  return Run(argv, 20s, true);
+}
+
+PlayerRun PlayerFolders::Run(const std::vector<std::string>& argv, std::chrono::seconds limit, bool stopOnRetry) const {
   PlayerRun run;
   {
     ChildProcess p(argv, dir_ / "player.err");
-    const auto end = std::chrono::steady_clock::now() + limit;
+    auto end = std::chrono::steady_clock::now() + limit;
+    bool stopping = false;
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       auto line = p.ReadLine(left);
       if (!line) break;
       run.out += *line + "\n";
+      if (stopOnRetry && !stopping && *line == "screen retry shown") {
+        stopping = true;  // a little longer, to see it stays up
+        end = std::min(end, std::chrono::steady_clock::now() + 500ms);
+      }
     }
-    run.exitCode = p.Stop(0, 2s);
+    run.exitCode = stopping ? p.Stop(SIGTERM, 5s) : p.Stop(0, 2s);
     if (!run.exitCode) p.Stop(SIGKILL, 5s);
   }
   run.err = ReadText(dir_ / "player.err");

@@ -66,6 +66,10 @@ class PlayerFolders {
   // extra: more player options; wrapper: a command put before the player (e.g. prlimit ...).
   PlayerRun Boot(const std::vector<std::string>& extra = {}, std::chrono::seconds limit = std::chrono::seconds(20),
                  const std::vector<std::string>& wrapper = {}) const;
+  // Runs the player until the retry screen has shown for a moment, then stops it as a user
+  // would (SIGTERM); if the boot reaches the script step first it ends there.
+  PlayerRun BootUntilRetry(const std::vector<std::string>& extra = {},
+                           const std::vector<std::string>& wrapper = {}) const;
   // Starts a boot and sends SIGKILL after delay.
   void BootAndKill(std::chrono::microseconds delay) const;
 
@@ -77,6 +81,7 @@ class PlayerFolders {
 
  private:
   std::vector<std::string> PlayerArgs(const std::vector<std::string>& extra) const;
+  PlayerRun Run(const std::vector<std::string>& argv, std::chrono::seconds limit, bool stopOnRetry) const;
   const PackedContent& content_;
   TempDir dir_;
 };
