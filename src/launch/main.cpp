@@ -180,6 +180,13 @@ std::vector<Main::VersionRequest> Main::SendVersionRequest() {
 Routine Main::DownloadVersionFile() {
   const std::string appVersion = Engine::Current().app.version;
   LogAnalytics("LoadVersion:Start:" + appVersion);
+  const bool release = CommonUtil::IsReleaseApk();
+  const std::int64_t timeout = release ? 2 : 2147483647;
+  // The first requests go out before the packaged version is read, so that they travel while
+  // it is: the read takes the frame the requests would wait anyway.
+  std::int64_t start = GetCurrentTime();
+  // Requests still running when this goes (losers once an answer is taken) are aborted.
+  std::vector<VersionRequest> requests = SendVersionRequest();
   auto packaged = std::make_shared<StreamingAssetsData>("manifest_version.dat");
   co_await packaged->Get();
   if (packaged->text) {
@@ -190,15 +197,9 @@ Routine Main::DownloadVersionFile() {
   }
   versionInside = true;
   server = "cs";
-  const bool release = CommonUtil::IsReleaseApk();
-  const std::int64_t timeout = release ? 2 : 2147483647;
 
   for (;;) {
-    const std::int64_t start = GetCurrentTime();
-    // Requests still running when this goes (losers once an answer is taken) are aborted.
-    std::vector<VersionRequest> requests = SendVersionRequest();
     bool accepted = false;
-    co_await NextFrame{};
     for (;;) {
       for (auto it = requests.begin(); it != requests.end() && !accepted;) {
         if (!it->request->isDone()) {
@@ -231,8 +232,12 @@ Routine Main::DownloadVersionFile() {
       LogAnalytics("LoadVersion:DownLoadFail:" + appVersion);
       break;
     }
+    requests.clear();
     if (release || accepted) co_return;
     co_await loading->ShowRetry();
+    start = GetCurrentTime();
+    requests = SendVersionRequest();
+    co_await NextFrame{};
   }
 }
 

@@ -124,21 +124,19 @@ std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string
 
 PlayerRun PlayerFolders::Boot(const std::vector<std::string>& extra, std::chrono::seconds limit,
                               const std::vector<std::string>& wrapper) const {
-  std::vector<std::string> argv = wrapper;
-  const auto player = PlayerArgs(extra);
-  argv.insert(argv.end(), player.begin(), player.end());
-  return Run(argv, limit, false);
+  return Run(wrapper, extra, limit, false);
 }
 
 PlayerRun PlayerFolders::BootUntilRetry(const std::vector<std::string>& extra,
                                         const std::vector<std::string>& wrapper) const {
+  return Run(wrapper, extra, 20s, true);
+}
+
+PlayerRun PlayerFolders::Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
+                             std::chrono::seconds limit, bool stopOnRetry) const {
   std::vector<std::string> argv = wrapper;
   const auto player = PlayerArgs(extra);
   argv.insert(argv.end(), player.begin(), player.end());
-  return Run(argv, 20s, true);
-}
-
-PlayerRun PlayerFolders::Run(const std::vector<std::string>& argv, std::chrono::seconds limit, bool stopOnRetry) const {
   PlayerRun run;
   {
     ChildProcess p(argv, dir_ / "player.err");

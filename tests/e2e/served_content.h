@@ -81,7 +81,8 @@ class PlayerFolders {
 
  private:
   std::vector<std::string> PlayerArgs(const std::vector<std::string>& extra) const;
-  PlayerRun Run(const std::vector<std::string>& argv, std::chrono::seconds limit, bool stopOnRetry) const;
+  PlayerRun Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
+                std::chrono::seconds limit, bool stopOnRetry) const;
   const PackedContent& content_;
   TempDir dir_;
 };
