@@ -24,7 +24,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 void ExpectCleanBootCompletes(const PlayerFolders& player) {
   ServeProcess healthy(player.content().content());
   player.ListServers({healthy.url()});
-  PlayerRun run = player.Boot();
+  BootRun run = player.Boot();
   ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
   EXPECT_EQ(player.PresentBundles(), Sorted(player.content().bundlesForGame));
   EXPECT_TRUE(player.BundlesUnlikeServed().empty());
@@ -47,7 +47,7 @@ TEST_P(ServerFaultTest, FirstBootEndsInTheGameOrOnTheRetryScreenAndACleanBootFol
   {
     ServeProcess faulty(content.content(), fault.switches);
     player.ListServers({faulty.url()});
-    PlayerRun run = player.BootUntilRetry();
+    BootRun run = player.BootUntilRetry();
     ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
     EXPECT_EQ(run.reachedScript(), fault.reachesGame) << run.out << run.err;
     EXPECT_EQ(run.showedRetry(), !fault.reachesGame) << run.out << run.err;
@@ -80,7 +80,7 @@ TEST(DiskFaultTest, FullDiskEndsOnTheRetryScreenWithoutAPartialBundle) {
     player.ListServers({serve.url()});
     // Files past 1 MiB cannot be written: the large bundles fail, the small ones and the
     // manifest go through.
-    PlayerRun run = player.BootUntilRetry({}, {"/usr/bin/prlimit", "--fsize=1048576", "--"});
+    BootRun run = player.BootUntilRetry({}, {"/usr/bin/prlimit", "--fsize=1048576", "--"});
     if (run.exitCode == std::optional<int>(128 + SIGXFSZ)) GTEST_SKIP() << "the player does not ignore SIGXFSZ yet";
     ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
     EXPECT_TRUE(run.showedRetry()) << run.out << run.err;
@@ -108,7 +108,7 @@ TEST_P(KillTest, KilledAtRandomMomentsOfAFirstBootLeavesOnlyWholeFilesAndACleanB
     const fs::path manifest = player.persistent() / "res/manifest_1.dat";
     if (fs::exists(manifest)) EXPECT_EQ(ReadText(manifest), ReadText(content.content() / "res/manifest_1.dat"));
 
-    PlayerRun run = player.Boot();
+    BootRun run = player.Boot();
     ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
     EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame));
     EXPECT_TRUE(player.BundlesUnlikeServed().empty());

@@ -119,7 +119,8 @@ TEST(PlayerAds, TheTestAdNetworkLoadsEachKindAfterItsInitialisationAndShowsTheGa
 TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   PlayerRun help = Player("--help");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds"}) {
+  for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds",
+                             "--until-script"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(Player("--platform ios").exitCode, 0);

@@ -37,7 +37,7 @@ TEST(ServedBootTest, FreshBootFetchesManifestAndTheGamesBundlesThenASecondBootOn
   PlayerFolders player(content);
   player.ListServers({serve.url()});
 
-  PlayerRun first = player.Boot();
+  BootRun first = player.Boot();
   ASSERT_EQ(first.exitCode, std::optional<int>(0)) << first.out << first.err;
   ASSERT_TRUE(first.reachedScript()) << first.out << first.err;
   EXPECT_NE(first.out.find("content version 1 from " + serve.url() + " (server cs)"), std::string::npos) << first.out;
@@ -57,7 +57,7 @@ TEST(ServedBootTest, FreshBootFetchesManifestAndTheGamesBundlesThenASecondBootOn
   const std::size_t firstCount = paths.size();
   EXPECT_EQ(firstCount, 2 + content.bundlesForGame.size());
 
-  PlayerRun second = player.Boot();
+  BootRun second = player.Boot();
   ASSERT_TRUE(second.reachedScript()) << second.out << second.err;
   paths = Paths(serve.Requests());
   ASSERT_EQ(paths.size(), firstCount + 2);
@@ -77,7 +77,7 @@ TEST(ServedBootTest, FreshBootFromNginxWithTheProductionConfiguration) {
   ASSERT_TRUE(nginx.running());
   PlayerFolders player(content);
   player.ListServers({nginx.url()});
-  PlayerRun run = player.Boot();
+  BootRun run = player.Boot();
   ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
   EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame));
   EXPECT_TRUE(player.BundlesUnlikeServed().empty());
@@ -89,7 +89,7 @@ TEST(ServedBootTest, ReleaseBuildTakesTheSecondServerWhenTheFirstNeverAnswers) {
   ServeProcess live(content.content());
   PlayerFolders player(content);
   player.ListServers({silent.url(), live.url()});
-  PlayerRun run = player.Boot({"--platform", "android", "--package", "com.hatchway.demo"});
+  BootRun run = player.Boot({"--platform", "android", "--package", "com.hatchway.demo"});
   ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
   // A time-out would have meant the packaged version: the silent server cost no wait.
   EXPECT_NE(run.out.find("content version 1 from " + live.url() + " (server cs)"), std::string::npos) << run.out;
@@ -107,7 +107,7 @@ TEST(ServedBootTest, ReleaseBuildWithEveryServerDownStartsOnWhatThePackageAndAnE
     player.ListServers({url});
     ASSERT_TRUE(player.Boot().reachedScript());
   }
-  PlayerRun run = player.Boot({"--platform", "android", "--package", "com.hatchway.demo"});
+  BootRun run = player.Boot({"--platform", "android", "--package", "com.hatchway.demo"});
   ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
   EXPECT_NE(run.out.find("content version 1 (packaged) from " + url), std::string::npos) << run.out;
   EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame));
@@ -123,7 +123,7 @@ TEST(ServedBootTest, DevelopmentBuildWaitsBehindTheRetryScreenUntilTheServerIsBa
   }
   PlayerFolders player(content);
   player.ListServers({"http://127.0.0.1:" + std::to_string(port)});
-  PlayerRun run;
+  BootRun run;
   std::thread boot([&] { run = player.Boot({"--tap-retry", "1"}); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   {

@@ -88,9 +88,9 @@ std::vector<std::string> ServeProcess::Requests() const {
   return lines;
 }
 
-bool PlayerRun::reachedScript() const { return out.find("hatchway: the boot reached the script step") != out.npos; }
+bool BootRun::reachedScript() const { return out.find("hatchway: the boot reached the script step") != out.npos; }
 
-bool PlayerRun::showedRetry() const { return out.find("screen retry shown") != out.npos; }
+bool BootRun::showedRetry() const { return out.find("screen retry shown") != out.npos; }
 
 PlayerFolders::PlayerFolders(const PackedContent& content) : content_(content) {
   fs::create_directories(dir_ / "data");
@@ -122,22 +122,22 @@ std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string
   return argv;
 }
 
-PlayerRun PlayerFolders::Boot(const std::vector<std::string>& extra, std::chrono::seconds limit,
+BootRun PlayerFolders::Boot(const std::vector<std::string>& extra, std::chrono::seconds limit,
                               const std::vector<std::string>& wrapper) const {
   return Run(wrapper, extra, limit, false);
 }
 
-PlayerRun PlayerFolders::BootUntilRetry(const std::vector<std::string>& extra,
+BootRun PlayerFolders::BootUntilRetry(const std::vector<std::string>& extra,
                                         const std::vector<std::string>& wrapper) const {
   return Run(wrapper, extra, 20s, true);
 }
 
-PlayerRun PlayerFolders::Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
+BootRun PlayerFolders::Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
                              std::chrono::seconds limit, bool stopOnRetry) const {
   std::vector<std::string> argv = wrapper;
   const auto player = PlayerArgs(extra);
   argv.insert(argv.end(), player.begin(), player.end());
-  PlayerRun run;
+  BootRun run;
   {
     ChildProcess p(argv, dir_ / "player.err");
     auto end = std::chrono::steady_clock::now() + limit;

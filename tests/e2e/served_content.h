@@ -45,7 +45,7 @@ class ServeProcess {
   std::string url_;
 };
 
-struct PlayerRun {
+struct BootRun {
   std::optional<int> exitCode;  // nullopt: still running at the limit (then killed)
   std::string out, err;
   bool reachedScript() const;
@@ -64,11 +64,11 @@ class PlayerFolders {
 
   // Runs the player until it reaches the script step (or stops by itself), at most limit.
   // extra: more player options; wrapper: a command put before the player (e.g. prlimit ...).
-  PlayerRun Boot(const std::vector<std::string>& extra = {}, std::chrono::seconds limit = std::chrono::seconds(20),
+  BootRun Boot(const std::vector<std::string>& extra = {}, std::chrono::seconds limit = std::chrono::seconds(20),
                  const std::vector<std::string>& wrapper = {}) const;
   // Runs the player until the retry screen has shown for a moment, then stops it as a user
   // would (SIGTERM); if the boot reaches the script step first it ends there.
-  PlayerRun BootUntilRetry(const std::vector<std::string>& extra = {},
+  BootRun BootUntilRetry(const std::vector<std::string>& extra = {},
                            const std::vector<std::string>& wrapper = {}) const;
   // Starts a boot and sends SIGKILL after delay.
   void BootAndKill(std::chrono::microseconds delay) const;
@@ -81,7 +81,7 @@ class PlayerFolders {
 
  private:
   std::vector<std::string> PlayerArgs(const std::vector<std::string>& extra) const;
-  PlayerRun Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
+  BootRun Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
                 std::chrono::seconds limit, bool stopOnRetry) const;
   const PackedContent& content_;
   TempDir dir_;
