@@ -29,10 +29,10 @@ std::string Shape() {
   return DelegateShape<Sig>::Name();
 }
 
-void VerifyModule(const std::vector<std::uint8_t>& module, const std::shared_ptr<TextAsset>& signature) {
+void VerifyModule(const std::vector<std::uint8_t>& module, const std::optional<std::vector<std::uint8_t>>& signature) {
   if (!signature) throw ScriptError(std::string("the code module is not signed: no ") + ScriptRuntimeManager::dllSignaturePath);
   const ModuleSignature key(ScriptRuntimeManager::modulePublicKey.value_or(kModulePublicKeyPem));
-  if (!key.Verify(module, signature->bytes())) {
+  if (!key.Verify(module, *signature)) {
     throw ScriptError(std::string("the code module's signature is wrong: ") + ScriptRuntimeManager::dllPath +
                       " does not match " + ScriptRuntimeManager::dllSignaturePath);
   }
@@ -50,13 +50,15 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
   std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(item->abFile);
   if (!bundle) throw ScriptError("null reference: the bundle of the code module cannot be opened: " + item->abFile);
   const auto asset = bundle->LoadAsset<TextAsset>(assetName);
-  const auto signature = bundle->LoadAsset<TextAsset>(dllSignaturePath);
+  const auto signatureAsset = bundle->LoadAsset<TextAsset>(dllSignaturePath);
   // 5: the one domain, with the host's classes.
   appdomain = std::make_unique<ScriptDomain>();
   BindHost(*appdomain);
   // 6, 7: a copy of the bytes; the bundle goes with everything loaded from it.
   if (!asset) throw ScriptError("null reference: the bundle " + item->abFile + " has no asset " + assetName);
   const std::vector<std::uint8_t> module = asset->bytes();
+  std::optional<std::vector<std::uint8_t>> signature;
+  if (signatureAsset) signature = signatureAsset->bytes();
   bundle->Unload(true);
   // The module runs nothing before its signature has been checked; a signed one may be bytecode.
   VerifyModule(module, signature);

@@ -143,6 +143,15 @@ ScriptClass ScriptClass::Instance(ScriptDomain& domain, const HostType& type) {
   return ScriptClass(L, luaL_ref(L, LUA_REGISTRYINDEX));
 }
 
+namespace {
+// Member tables may be a class table whose metatable refuses new fields.
+void RawSet(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  lua_insert(L, -2);
+  lua_rawset(L, -3);
+}
+}  // namespace
+
 void ScriptClass::PushMembers(const char* which) const {
   lua_rawgeti(L_, LUA_REGISTRYINDEX, ref_);
   lua_getfield(L_, -1, which);
@@ -152,7 +161,7 @@ void ScriptClass::PushMembers(const char* which) const {
 ScriptClass& ScriptClass::Method(const char* name, lua_CFunction f) {
   PushMembers("methods");
   lua_pushcfunction(L_, f);
-  lua_setfield(L_, -2, name);
+  RawSet(L_, name);
   lua_pop(L_, 1);
   return *this;
 }
@@ -160,12 +169,12 @@ ScriptClass& ScriptClass::Method(const char* name, lua_CFunction f) {
 ScriptClass& ScriptClass::Property(const char* name, lua_CFunction get, lua_CFunction set) {
   PushMembers("getters");
   lua_pushcfunction(L_, get);
-  lua_setfield(L_, -2, name);
+  RawSet(L_, name);
   lua_pop(L_, 1);
   if (set) {
     PushMembers("setters");
     lua_pushcfunction(L_, set);
-    lua_setfield(L_, -2, name);
+    RawSet(L_, name);
     lua_pop(L_, 1);
   }
   return *this;
@@ -174,7 +183,7 @@ ScriptClass& ScriptClass::Property(const char* name, lua_CFunction get, lua_CFun
 ScriptClass& ScriptClass::Constant(const char* name, lua_Integer value) {
   PushMembers("methods");
   lua_pushinteger(L_, value);
-  lua_setfield(L_, -2, name);
+  RawSet(L_, name);
   lua_pop(L_, 1);
   return *this;
 }
