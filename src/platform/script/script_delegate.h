@@ -14,6 +14,7 @@
 
 #include "platform/core/delegate.h"
 #include "platform/core/log.h"
+#include "platform/script/lua_boundary.h"
 #include "platform/script/script_ref.h"
 #include "platform/script/script_value.h"
 

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "ads/banner_ad_manager.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/script/script_delegate.h"
+#include "platform/script/script_domain.h"
+#include "resources/res_manager.h"
+#include "script/script_runtime_manager.h"
+#include "services/coroutine_manager.h"
+#include "services/wrap_services.h"
+#include "support/script_host.h"
+
+namespace hatchway {
+namespace {
+
+constexpr const char* kModule = "MainManager = {}\nfunction MainManager.Init() end\n";
+
+class ScriptBindingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host.Start(kModule); }
+  void TearDown() override { BannerAdManager::Reset(); }
+  void Step(int frames = 1) { host.res.Step(frames); }
+  // The value of a Lua expression, as a string.
+  std::string Eval(const std::string& expr) {
+    lua_State* L = host.L();
+    const std::string error = host.Run("__result = tostring(" + expr + ")");
+    if (!error.empty()) return "error: " + error;
+    lua_getglobal(L, "__result");
+    std::string value = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return value;
+  }
+
+  test::ScriptHost host;
+  LogCapture log;
+};
+
+TEST_F(ScriptBindingsTest, ALuaLoadHandlerReceivesNullWhenTheLoadFails) {
+  ASSERT_EQ(host.Run(R"(
+    calls = 0
+    ResManager.LoadAsync("missing/none.txt", "TextAsset", function(obj) calls = calls + 1; got = obj end, 5)
+  )"), "");
+  Step(3);
+  EXPECT_EQ(Eval("calls"), "1");
+  EXPECT_EQ(Eval("got"), "nil");
+}
+
+TEST_F(ScriptBindingsTest, TheSameLuaFunctionIsAddedToAndRemovedFromAListenerList) {
+  ASSERT_EQ(host.Run(R"(
+    shows = 0
+    function onShow() shows = shows + 1 end
+    BannerAdManager.AddShowListener(onShow)
+    BannerAdManager.AddShowListener(onShow)
+    BannerAdManager.RemoveShowListener(function() end)
+  )"), "");
+  EXPECT_EQ(BannerAdManager::onShowEvent.Count(), 2u);
+  ASSERT_EQ(host.Run("BannerAdManager.RemoveShowListener(onShow)"), "");
+  EXPECT_EQ(BannerAdManager::onShowEvent.Count(), 1u);
+  BannerAdManager::onShowEvent.Invoke();
+  EXPECT_EQ(Eval("shows"), "1");
+}
+
+TEST_F(ScriptBindingsTest, ALuaRoutineWaitsFramesAndSecondsUntilCoroutineManagerStopsIt) {
+  ASSERT_EQ(host.Run(R"(
+    steps = {}
+    handle = CoroutineManager.AddCoroutine(function()
+      steps[#steps + 1] = "start " .. Time.frameCount
+      coroutine.yield()
+      steps[#steps + 1] = "frame " .. Time.frameCount
+      coroutine.yield(0.1)
+      steps[#steps + 1] = "seconds"
+      coroutine.yield(function() return go end)
+      steps[#steps + 1] = "until"
+      while true do coroutine.yield() ; ticks = (ticks or 0) + 1 end
+    end)
+  )"), "");
+  const std::string start = Eval("steps[1]");
+  Step();
+  EXPECT_EQ(Eval("#steps"), "2");
+  Step(3);  // 0.048 s of 0.1
+  EXPECT_EQ(Eval("#steps"), "2");
+  Step(4);
+  EXPECT_EQ(Eval("steps[3]"), "seconds");
+  Step(2);
+  EXPECT_EQ(Eval("#steps"), "3");
+  ASSERT_EQ(host.Run("go = true"), "");
+  Step(2);
+  EXPECT_EQ(Eval("steps[4]"), "until");
+  ASSERT_EQ(host.Run("CoroutineManager.RemoveCoroutine(handle); stopped = ticks"), "");
+  Step(3);
+  EXPECT_EQ(Eval("ticks == stopped"), "true");
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+TEST_F(ScriptBindingsTest, VectorsAndRotationsRoundTripAsValues) {
+  SceneObject* obj = SceneObject::Create("Box");
+  ASSERT_EQ(host.Run(R"(
+    local t = SceneObject.Find("Box").transform
+    local p = Vector3.new(1, 2, 3)
+    t.localPosition = p + Vector3.one() * 2
+    p.x = 100  -- a copy: the transform keeps its own
+    t.localRotation = Quaternion.Euler(0, 90, 0)
+    back = t.localPosition
+    turned = t.localRotation * Vector3.new(1, 0, 0)
+  )"), "");
+  EXPECT_EQ(obj->transform()->localPosition, Vector3(3, 4, 5));
+  EXPECT_EQ(obj->transform()->localRotation, Quaternion::Euler({0, 90, 0}));
+  EXPECT_EQ(Eval("back"), "(3.00, 4.00, 5.00)");
+  EXPECT_EQ(Eval("back == Vector3.new(3, 4, 5)"), "true");
+  EXPECT_EQ(Eval("math.abs(turned.z + 1) < 1e-5"), "true");
+  EXPECT_EQ(Eval("Vector2.new(3, 4):magnitude()"), "5.0");
+}
+
+TEST_F(ScriptBindingsTest, AnErrorInALuaCallbackIsLoggedWithItsTracebackAndTheFrameLoopGoesOn) {
+  ASSERT_EQ(host.Run(R"(
+    local function explode() error("callback failed") end
+    CoroutineManager.CallLater(function() explode() end)
+    CoroutineManager.SetTimeout(0.05, function() later = true end)
+  )"), "");
+  Step(5);
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("callback failed"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("stack traceback"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("explode"), std::string::npos) << errors[0];
+  EXPECT_EQ(Eval("later"), "true");
+}
+
+TEST_F(ScriptBindingsTest, HostFailuresReachLuaAsErrorsTheScriptCanCatch) {
+  // A count of 5 characters with two bytes behind it: the reader throws.
+  ASSERT_EQ(host.Run(R"(
+    ok, message = pcall(BinaryReaderUtils.ReadStringx, "\5\0ab")
+    okArg, argMessage = pcall(ResManager.GetResItem, 5)
+    text, after = BinaryReaderUtils.ReadStringx("\2\0hiX")
+  )"), "");
+  EXPECT_EQ(Eval("ok"), "false");
+  EXPECT_NE(Eval("message"), "nil");
+  EXPECT_EQ(Eval("argMessage"), "bad argument #1 (string expected, got number)");
+  EXPECT_EQ(Eval("text .. after"), "hi5");
+}
+
+TEST_F(ScriptBindingsTest, CallbacksOfUnregisteredShapesAreRefusedNamingTheShape) {
+  ScriptDomain bare;
+  WrapServices(bare);
+  lua_State* L = bare.state();
+  ASSERT_EQ(luaL_loadstring(L, "return pcall(CoroutineManager.AddApplicationPauseHandler, function() end)"), LUA_OK);
+  lua_call(L, 0, 2);
+  EXPECT_STREQ(lua_tostring(L, -1), "no delegate convertor registered for ResLoadedHandler");
+}
+
+TEST_F(ScriptBindingsTest, ConvertedCallbacksPassArgumentsAndResultsThroughAndDieWithTheDomain) {
+  lua_State* L = host.L();
+  ASSERT_EQ(luaL_loadstring(L, "return function(a, b) return a - b end, function() return 2.5 end"), LUA_OK);
+  lua_call(L, 0, 2);
+  auto compare = ToDelegate<std::int32_t(ObjectPtr, ObjectPtr)>(L, -2);
+  auto getter = ToDelegate<float()>(L, -1);
+  lua_pop(L, 2);
+  EXPECT_EQ(compare(MakeBox<std::int32_t>(3), MakeBox<std::int32_t>(10)), -7);
+  EXPECT_EQ(getter(), 2.5f);
+  ScriptRuntimeManager::Reset();
+  EXPECT_EQ(getter(), 0.0f);  // the domain has gone: nothing is called
+}
+
+TEST_F(ScriptBindingsTest, TheSandboxRefusesEachForbiddenCall) {
+  for (const char* call : {"os.execute('true')", "io.open('/etc/passwd')", "package.loadlib('x', 'y')",
+                           "dofile('/etc/passwd')", "loadfile('/etc/passwd')", "require('os')",
+                           "assert(load(string.dump(function() end)))", "os.exit(1)", "os.getenv('HOME')"}) {
+    EXPECT_NE(host.Run(call), "") << call;
+  }
+  EXPECT_EQ(host.Run("package.preload.util = function() return {n = 7} end; assert(require('util').n == 7)"), "");
+  EXPECT_EQ(host.Run("assert(load('return 1 + 1')() == 2)"), "");
+  EXPECT_EQ(host.Run("print('hello', 1, nil)"), "");
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "hello\t1\tnil"));
+}
+
+}  // namespace
+}  // namespace hatchway
