@@ -11,23 +11,20 @@ namespace {
 
 // The index functions below are plain C frames: what they call may raise a Lua error.
 
-// Calls the accessor at the top with the stack as the metamethod got it.
-int CallAccessor(lua_State* L, int keep) {
-  auto accessor = lua_tocfunction(L, -1);
-  lua_settop(L, keep);
-  return accessor(L);
-}
+// Calls the accessor at the top with the stack as the metamethod got it (the accessor itself
+// stays above the arguments it reads) and returns what it returns.
+int CallAccessor(lua_State* L) { return lua_tocfunction(L, -1)(L); }
 
 int StaticIndex(lua_State* L) {
   lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) return CallAccessor(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) return CallAccessor(L);
   lua_pushnil(L);
   return 1;
 }
 
 int StaticNewIndex(lua_State* L) {
   lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TFUNCTION) return CallAccessor(L, 3);
+  if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TFUNCTION) return CallAccessor(L);
   lua_pushvalue(L, 2);
   const bool readOnly = lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL;
   return luaL_error(L, "%s %s of a host class", readOnly ? "cannot set the read-only property" : "no field",
@@ -56,14 +53,14 @@ bool FindMember(lua_State* L, const HostType* type, const char* which) {
 int InstanceIndex(lua_State* L) {
   auto* type = static_cast<const HostType*>(lua_touserdata(L, lua_upvalueindex(1)));
   if (FindMember(L, type, "methods")) return 1;
-  if (FindMember(L, type, "getters")) return CallAccessor(L, 2);
+  if (FindMember(L, type, "getters")) return CallAccessor(L);
   lua_pushnil(L);
   return 1;
 }
 
 int InstanceNewIndex(lua_State* L) {
   auto* type = static_cast<const HostType*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (FindMember(L, type, "setters")) return CallAccessor(L, 3);
+  if (FindMember(L, type, "setters")) return CallAccessor(L);
   return luaL_error(L, "cannot set %s.%s", type->name.c_str(), lua_tostring(L, 2));
 }
 
