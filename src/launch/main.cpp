@@ -1,10 +1,12 @@
 #include "launch/main.h"
 
+#include <algorithm>
 
 #include "ads/ad_managers.h"
 #include "launch/builtin_game_code.h"
 #include "launch/main_define.h"
 #include "launch/server_list.h"
+#include "launch/wrap_launch.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -20,6 +22,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/audio_source.h"
 #include "resources/res_manager.h"
+#include "script/script_runtime_manager.h"
 #include "services/coroutine_manager.h"
 #include "services/time_manager.h"
 
@@ -48,6 +51,8 @@ Routine Main::StreamingAssetsData::Get() {
 }
 
 void Main::Initialize() {
+  auto& bindings = ScriptRuntimeManager::hostBindings;
+  if (std::find(bindings.begin(), bindings.end(), &WrapLaunch) == bindings.end()) bindings.push_back(&WrapLaunch);
   auto& scenes = Engine::Current().scenes;
   if (scenes.activeSceneName() != startSceneName) scenes.LoadScene(startSceneName);
 }

@@ -94,6 +94,68 @@ TEST_F(ScriptBindingsTest, ALuaRoutineWaitsFramesAndSecondsUntilCoroutineManager
   EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
+TEST_F(ScriptBindingsTest, ALuaRoutineWaitsForAnotherRoutineToEnd) {
+  ASSERT_EQ(host.Run(R"(
+    order = ""
+    local inner = CoroutineManager.AddCoroutine(function() coroutine.yield(0.05); order = order .. "inner " end)
+    CoroutineManager.AddCoroutine(function() coroutine.yield(inner); order = order .. "outer" end)
+  )"), "");
+  Step(2);
+  EXPECT_EQ(Eval("order"), "");
+  Step(4);
+  EXPECT_EQ(Eval("order"), "inner outer");
+}
+
+TEST_F(ScriptBindingsTest, SceneObjectsTransformsAndComponentsAreReachedByTypeName) {
+  SceneObject* obj = SceneObject::Create("Panel");
+  auto* scheduler = SceneObject::Find("Main")->GetComponent<CoroutineManager>();
+  ASSERT_NE(scheduler, nullptr);
+  ASSERT_EQ(host.Run(R"(
+    local panel = SceneObject.Find("Panel")
+    panel.name = "Dialog"
+    panel:SetActive(false)
+    child = SceneObject.Create("Button")
+    child.transform:SetParent(panel.transform)
+    found = panel.transform:Find("Button").gameObject == child
+    transformOf = panel:GetComponent("Transform") == panel.transform
+    component = panel:GetComponent("Component") ~= nil
+    none = SceneObject.Find("Main"):GetComponent("Transform") ~= nil
+  )"), "");
+  EXPECT_EQ(obj->name, "Dialog");
+  EXPECT_FALSE(obj->activeSelf());
+  EXPECT_EQ(obj->transform()->childCount(), 1);
+  EXPECT_EQ(Eval("found"), "true");
+  EXPECT_EQ(Eval("transformOf"), "true");
+  EXPECT_EQ(Eval("component"), "true");
+  EXPECT_NE(Eval("SceneObject.Find('Main'):GetComponent('NoSuchType')").find("no host type named NoSuchType"),
+            std::string::npos);
+  // A destroyed object reads as null; calling on it is a null reference the script can catch.
+  SceneObject* button = obj->transform()->GetChild(0)->gameObject();
+  SceneObject::Destroy(button);
+  Step();
+  EXPECT_EQ(Eval("child"), "SceneObject: null");
+  EXPECT_NE(Eval("select(2, pcall(child.SetActive, child, true))").find("null reference"), std::string::npos);
+  ASSERT_EQ(host.Run("panel = SceneObject.Find('Main').transform"), "");
+  EXPECT_NE(Eval("select(2, pcall(panel.SetParent, panel, 5))").find("Transform expected, got number"),
+            std::string::npos);
+}
+
+TEST_F(ScriptBindingsTest, ADelegateLetsGoOfItsFunctionWhenTheLastCopyGoes) {
+  lua_State* L = host.L();
+  ASSERT_EQ(host.Run("held = setmetatable({}, {__mode = 'v'}); held[1] = function() end"), "");
+  lua_getglobal(L, "held");
+  lua_rawgeti(L, -1, 1);
+  auto handler = ToDelegate<void(ObjectPtr)>(L, -1);
+  lua_pop(L, 2);
+  auto copy = handler;
+  ASSERT_EQ(host.Run("collectgarbage(); alive = held[1] ~= nil"), "");
+  EXPECT_EQ(Eval("alive"), "true");
+  handler = nullptr;
+  copy = nullptr;
+  ASSERT_EQ(host.Run("collectgarbage(); alive = held[1] ~= nil"), "");
+  EXPECT_EQ(Eval("alive"), "false");
+}
+
 TEST_F(ScriptBindingsTest, VectorsAndRotationsRoundTripAsValues) {
   SceneObject* obj = SceneObject::Create("Box");
   ASSERT_EQ(host.Run(R"(

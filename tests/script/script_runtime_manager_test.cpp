@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Names, StartupTest,
                                            StartCase{"Game.Core.Main.Init", "Game.Core.Main.Init"},
                                            StartCase{"MainManager.", ""}, StartCase{"Missing.Init", ""},
                                            StartCase{"MainManager.Missing", ""},
-                                           StartCase{"MainManager.WithArgs", ""}),
+                                           StartCase{"MainManager.WithArgs", ""}, StartCase{"MainManager.Init.Init", ""}),
                          [](const auto& info) {
                            std::string name = std::to_string(info.index) + "_" + info.param.startupFunc;
                            for (char& c : name)

@@ -23,6 +23,17 @@ std::string PopMessage(lua_State* L) {
   return message;
 }
 
+// Calls step with each dot-separated part of name, in order.
+template <class Step>
+void ForEachPart(std::string_view name, Step step) {
+  for (std::size_t from = 0;;) {
+    const std::size_t dot = name.find('.', from);
+    step(name.substr(from, dot == std::string_view::npos ? dot : dot - from));
+    if (dot == std::string_view::npos) return;
+    from = dot + 1;
+  }
+}
+
 }  // namespace
 
 ScriptCore::~ScriptCore() { lua_close(L); }
@@ -102,30 +113,23 @@ bool ScriptDomain::Invoke(std::string_view type, std::string_view method) {
 int ScriptDomain::PushGlobalPath(std::string_view dottedName) {
   lua_State* L = state();
   lua_pushglobaltable(L);
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t dot = dottedName.find('.', from);
-    const std::string_view part = dottedName.substr(from, dot == std::string_view::npos ? dot : dot - from);
+  ForEachPart(dottedName, [L](std::string_view part) {
     if (lua_type(L, -1) != LUA_TTABLE) {
       lua_pop(L, 1);
       lua_pushnil(L);
-      return LUA_TNIL;
+      return;
     }
     lua_pushlstring(L, part.data(), part.size());
     lua_rawget(L, -2);
     lua_remove(L, -2);
-    if (dot == std::string_view::npos) return lua_type(L, -1);
-    from = dot + 1;
-  }
+  });
+  return lua_type(L, -1);
 }
 
 void ScriptDomain::PushGlobalTable(std::string_view dottedName) {
   lua_State* L = state();
   lua_pushglobaltable(L);
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t dot = dottedName.find('.', from);
-    const std::string_view part = dottedName.substr(from, dot == std::string_view::npos ? dot : dot - from);
+  ForEachPart(dottedName, [L](std::string_view part) {
     lua_pushlstring(L, part.data(), part.size());
     if (lua_rawget(L, -2) != LUA_TTABLE) {
       lua_pop(L, 1);
@@ -135,9 +139,7 @@ void ScriptDomain::PushGlobalTable(std::string_view dottedName) {
       lua_rawset(L, -4);
     }
     lua_remove(L, -2);
-    if (dot == std::string_view::npos) return;
-    from = dot + 1;
-  }
+  });
 }
 
 const std::string* ScriptDomain::DelegateConvertor(const std::string& hostCallback) const {

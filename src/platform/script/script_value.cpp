@@ -44,13 +44,12 @@ ObjectPtr ScriptValue<ObjectPtr>::Check(lua_State* L, int idx) {
   }
 }
 
-void ValueTable::Push(lua_State* L, const char* type, std::initializer_list<float> fields, const char* names) {
+void ValueTable::Push(lua_State* L, const char* type, const float* values, const char* names) {
   PushValueMetatable(L, type);
-  lua_createtable(L, 0, static_cast<int>(fields.size()));
-  const char* n = names;
-  for (float v : fields) {
-    lua_pushlstring(L, n++, 1);
-    lua_pushnumber(L, v);
+  lua_createtable(L, 0, static_cast<int>(std::strlen(names)));
+  for (const char* n = names; *n; ++n) {
+    lua_pushlstring(L, n, 1);
+    lua_pushnumber(L, *values++);
     lua_rawset(L, -3);
   }
   lua_rotate(L, -2, 1);

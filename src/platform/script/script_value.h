@@ -142,53 +142,45 @@ struct ScriptValue<T*> {
 std::string ValueTypeKey(const char* type);
 
 struct ValueTable {
-  static void Push(lua_State* L, const char* type, std::initializer_list<float> fields, const char* names);
+  // The fields named by the letters of names, from values.
+  static void Push(lua_State* L, const char* type, const float* values, const char* names);
   // Reads the fields named by the letters of names into out; throws if one is not a number.
   static void Check(lua_State* L, int idx, const char* type, const char* names, float* out);
 };
 
+// A value made only of floats, one field per letter of Self::fields, in that order.
+template <class T, class Self>
+struct FloatFields {
+  static void Push(lua_State* L, const T& v) {
+    static_assert(sizeof(T) == sizeof(float) * std::char_traits<char>::length(Self::fields));
+    ValueTable::Push(L, Self::name, reinterpret_cast<const float*>(&v), Self::fields);
+  }
+  static T Check(lua_State* L, int idx) {
+    T v;
+    ValueTable::Check(L, idx, Self::name, Self::fields, reinterpret_cast<float*>(&v));
+    return v;
+  }
+};
+
 template <>
-struct ScriptValue<Vector2> {
+struct ScriptValue<Vector2> : FloatFields<Vector2, ScriptValue<Vector2>> {
   static constexpr const char* name = "Vector2";
-  static void Push(lua_State* L, Vector2 v) { ValueTable::Push(L, name, {v.x, v.y}, "xy"); }
-  static Vector2 Check(lua_State* L, int idx) {
-    Vector2 v;
-    ValueTable::Check(L, idx, name, "xy", &v.x);
-    return v;
-  }
+  static constexpr const char* fields = "xy";
 };
-
 template <>
-struct ScriptValue<Vector3> {
+struct ScriptValue<Vector3> : FloatFields<Vector3, ScriptValue<Vector3>> {
   static constexpr const char* name = "Vector3";
-  static void Push(lua_State* L, Vector3 v) { ValueTable::Push(L, name, {v.x, v.y, v.z}, "xyz"); }
-  static Vector3 Check(lua_State* L, int idx) {
-    Vector3 v;
-    ValueTable::Check(L, idx, name, "xyz", &v.x);
-    return v;
-  }
+  static constexpr const char* fields = "xyz";
 };
-
 template <>
-struct ScriptValue<Quaternion> {
+struct ScriptValue<Quaternion> : FloatFields<Quaternion, ScriptValue<Quaternion>> {
   static constexpr const char* name = "Quaternion";
-  static void Push(lua_State* L, Quaternion q) { ValueTable::Push(L, name, {q.x, q.y, q.z, q.w}, "xyzw"); }
-  static Quaternion Check(lua_State* L, int idx) {
-    Quaternion q;
-    ValueTable::Check(L, idx, name, "xyzw", &q.x);
-    return q;
-  }
+  static constexpr const char* fields = "xyzw";
 };
-
 template <>
-struct ScriptValue<Color> {
+struct ScriptValue<Color> : FloatFields<Color, ScriptValue<Color>> {
   static constexpr const char* name = "Color";
-  static void Push(lua_State* L, Color c) { ValueTable::Push(L, name, {c.r, c.g, c.b, c.a}, "rgba"); }
-  static Color Check(lua_State* L, int idx) {
-    Color c;
-    ValueTable::Check(L, idx, name, "rgba", &c.r);
-    return c;
-  }
+  static constexpr const char* fields = "rgba";
 };
 
 template <class T>

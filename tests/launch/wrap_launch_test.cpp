@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "launch/main.h"
+#include "launch/wrap_launch.h"
+#include "script/script_runtime_manager.h"
+#include "support/script_host.h"
+
+namespace hatchway {
+namespace {
+
+TEST(WrapLaunchTest, GameCodeReadsAndWritesMainsSharedStatics) {
+  test::ScriptHost host;
+  Main::Reset();
+  Main::zone = "Europe/Berlin";
+  Main::platform = EnumPLATFORM::android;
+  ScriptRuntimeManager::hostBindings.push_back(&WrapLaunch);
+  host.Start(R"(
+    MainManager = {}
+    function MainManager.Init()
+      assert(Main.zone == "Europe/Berlin", tostring(Main.zone))
+      assert(Main.lang_country == nil)
+      assert(Main.platform == EnumPLATFORM.android)
+      Main.lang_country = "de_de"
+      Main.zone = nil
+    end
+  )");
+  EXPECT_EQ(Main::lang_country, "de_de");
+  EXPECT_EQ(Main::zone, std::nullopt);
+  EXPECT_NE(host.Run("Main.platform = 'android'"), "");
+  EXPECT_NE(host.Run("Main.lang = 'x'"), "");
+  Main::Reset();
+}
+
+}  // namespace
+}  // namespace hatchway
