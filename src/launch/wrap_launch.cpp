@@ -1,5 +1,6 @@
 #include "launch/wrap_launch.h"
 
+#include "launch/loading.h"
 #include "launch/main.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
@@ -19,6 +20,9 @@ void WrapLaunch(ScriptDomain& domain) {
       .Property("zone", StaticGetter<&Main::zone>, StaticSetter<&Main::zone>)
       .Property("lang_country", StaticGetter<&Main::lang_country>, StaticSetter<&Main::lang_country>)
       .Property("platform", StaticGetter<&Main::platform>, StaticSetter<&Main::platform>);
+  ScriptClass::Static(domain, "Loading")
+      .Method("RemoveAudioListener", HostFunction<&Loading::RemoveAudioListener>)
+      .Method("ClearLoading", HostFunction<&Loading::ClearLoading>);
 }
 
 }  // namespace hatchway
