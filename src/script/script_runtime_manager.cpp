@@ -16,6 +16,7 @@
 #include "platform/script/script_error.h"
 #include "platform/script/script_routine.h"
 #include "platform/script/value_types.h"
+#include "platform/ui/wrap_ui.h"
 #include "resources/res_manager.h"
 #include "resources/wrap_resources.h"
 #include "services/wrap_services.h"
@@ -84,6 +85,7 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
 
 void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
   WrapEngine(domain);
+  WrapUi(domain);
   WrapServices(domain);
   WrapResources(domain);
   WrapAds(domain);

@@ -6,6 +6,8 @@
 #include "platform/engine/scene_object.h"
 #include "platform/script/script_delegate.h"
 #include "platform/script/script_domain.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
 #include "services/coroutine_manager.h"
@@ -138,6 +140,27 @@ TEST_F(ScriptBindingsTest, SceneObjectsTransformsAndComponentsAreReachedByTypeNa
   ASSERT_EQ(host.Run("panel = SceneObject.Find('Main').transform"), "");
   EXPECT_NE(Eval("select(2, pcall(panel.SetParent, panel, 5))").find("Transform expected, got number"),
             std::string::npos);
+}
+
+TEST_F(ScriptBindingsTest, TextsAndButtonsOfTheInterfaceAreDrivenFromLua) {
+  SceneObject* obj = SceneObject::Create("Play");
+  auto* label = obj->AddComponent<Text>();
+  auto* button = obj->AddComponent<Button>();
+  ASSERT_EQ(host.Run(R"(
+    local play = SceneObject.Find("Play")
+    local label = play:GetComponent("Text")
+    label.text = "开始"
+    label.color = Color.new(1, 0, 0, 0.5)
+    asGraphic = play:GetComponent("Graphic") == label
+    clicks = 0
+    local button = play:GetComponent("Button")
+    button:AddClickListener(function() clicks = clicks + 1; label.text = "clicked " .. clicks end)
+  )"), "");
+  EXPECT_EQ(label->text, "开始");
+  EXPECT_EQ(label->color, (Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(Eval("asGraphic"), "true");
+  button->Click();
+  EXPECT_EQ(label->text, "clicked 1");
 }
 
 TEST_F(ScriptBindingsTest, ADelegateLetsGoOfItsFunctionWhenTheLastCopyGoes) {
