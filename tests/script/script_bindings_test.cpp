@@ -251,7 +251,9 @@ TEST_F(ScriptBindingsTest, ConvertedCallbacksPassArgumentsAndResultsThroughAndDi
 TEST_F(ScriptBindingsTest, TheSandboxRefusesEachForbiddenCall) {
   for (const char* call : {"os.execute('true')", "io.open('/etc/passwd')", "package.loadlib('x', 'y')",
                            "dofile('/etc/passwd')", "loadfile('/etc/passwd')", "require('os')",
-                           "assert(load(string.dump(function() end)))", "os.exit(1)", "os.getenv('HOME')"}) {
+                           "assert(load(string.dump(function() end)))", "os.exit(1)", "os.getenv('HOME')",
+                           "getmetatable(ResManager.GetResItem('x') or SceneObject.Find('Main')).__gc()",
+                           "setmetatable(SceneObject.Find('Main'), {})"}) {
     EXPECT_NE(host.Run(call), "") << call;
   }
   EXPECT_EQ(host.Run("package.preload.util = function() return {n = 7} end; assert(require('util').n == 7)"), "");

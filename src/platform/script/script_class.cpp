@@ -93,6 +93,9 @@ void PushTypeMetatable(lua_State* L, const HostType& type) {
   NewTable(L, -1, "setters");
   lua_pushstring(L, type.name.c_str());
   lua_setfield(L, -2, "__name");
+  // Script code must not reach the collector or the accessors of host objects.
+  lua_pushliteral(L, "host object");
+  lua_setfield(L, -2, "__metatable");
   lua_pushlightuserdata(L, const_cast<HostType*>(&type));
   lua_pushcclosure(L, InstanceIndex, 1);
   lua_setfield(L, -2, "__index");

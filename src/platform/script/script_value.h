@@ -74,18 +74,6 @@ struct ScriptValue<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
 };
 
-template <>
-struct ScriptValue<std::string> {
-  static constexpr const char* name = "string";
-  static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
-  static std::string Check(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TSTRING) ThrowBadArgument(L, idx, name);
-    std::size_t size = 0;
-    const char* s = lua_tolstring(L, idx, &size);
-    return std::string(s, size);
-  }
-};
-
 // A view of the Lua string, valid while the call that received it runs.
 template <>
 struct ScriptValue<std::string_view> {
@@ -96,6 +84,13 @@ struct ScriptValue<std::string_view> {
     const char* s = lua_tolstring(L, idx, &size);
     return std::string_view(s, size);
   }
+};
+
+template <>
+struct ScriptValue<std::string> {
+  static constexpr const char* name = "string";
+  static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
+  static std::string Check(lua_State* L, int idx) { return std::string(ScriptValue<std::string_view>::Check(L, idx)); }
 };
 
 // nil for nullopt.
