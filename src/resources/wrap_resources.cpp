@@ -4,6 +4,7 @@
 #include "platform/bundle/scene_asset.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
+#include "platform/net/web_request.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_delegate.h"
@@ -107,6 +108,13 @@ void WrapResources(ScriptDomain& domain) {
       .Property("isLoading", HostGetter<&ResAsyncResult::isLoading>)
       .Property("obj", HostGetter<&ResAsyncResult::obj>)
       .Method("UpdateProgress", HostMethod<&ResAsyncResult::UpdateProgress>);
+
+  // What a download handler receives on success.
+  ScriptClass::Instance(domain, HostTypes::Register<WebRequest>("WebRequest", &object))
+      .Property("url", HostMethod<&WebRequest::url>)
+      .Property("responseCode", HostMethod<&WebRequest::responseCode>)
+      .Property("downloadedBytes", HostMethod<&WebRequest::downloadedBytes>)
+      .Property("text", HostMethod<&WebRequest::text>);
 
   ScriptClass::Instance(domain, asset).Property("name", HostFunction<&AssetName>);
   ScriptClass::Instance(domain, text).Property("text", HostFunction<&Text>);

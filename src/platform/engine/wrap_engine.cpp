@@ -1,5 +1,6 @@
 #include "platform/engine/wrap_engine.h"
 
+#include "platform/engine/rect_transform.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -18,7 +19,8 @@ Component* FindComponent(const SceneObject& obj, const std::string& typeName) {
   for (const auto& c : obj.components()) {
     const Component& dynamic = *c;
     const HostType* type = HostTypes::Of(typeid(dynamic));
-    if (!c->destroyed() && type && type->IsA(*want)) return c.get();
+    if (!type) type = &HostTypes::Of<Component>();  // a class script code cannot name
+    if (!c->destroyed() && type->IsA(*want)) return c.get();
   }
   return nullptr;
 }
@@ -77,6 +79,7 @@ void WrapEngine(ScriptDomain& domain) {
       .Property("enabled", HostGetter<&Component::enabled>, HostSetter<&Component::enabled>);
 
   const HostType& transform = HostTypes::Register<Transform>("Transform", &HostTypes::Of<Component>());
+  HostTypes::Register<RectTransform>("RectTransform", &transform);
   ScriptClass::Instance(domain, transform)
       .Property("localPosition", HostGetter<&Transform::localPosition>, HostSetter<&Transform::localPosition>)
       .Property("localRotation", HostGetter<&Transform::localRotation>, HostSetter<&Transform::localRotation>)
