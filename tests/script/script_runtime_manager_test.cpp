@@ -2,9 +2,15 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
+#include <lua.hpp>
+
+#include "platform/bundle/asset_bundle.h"
 #include "platform/core/log.h"
 #include "platform/script/host_type.h"
+#include "platform/script/lua_boundary.h"
+#include "platform/script/script_class.h"
 #include "platform/script/script_error.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
@@ -25,6 +31,30 @@ function MainManager.WithArgs(a) print("MainManager.WithArgs") end
 Game = { Core = { Main = {} } }
 function Game.Core.Main.Init() print("Game.Core.Main.Init") end
 )lua";
+
+// Files of this process open at path: a loaded bundle keeps its archive open.
+int OpenHandles(const std::filesystem::path& path) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    if (std::filesystem::read_symlink(fd.path(), ec) == path) ++n;
+  }
+  return n;
+}
+
+// The module compiled to Lua bytecode in a state of its own.
+std::string Precompiled(const std::string& source) {
+  lua_State* L = luaL_newstate();
+  std::string out;
+  if (luaL_loadstring(L, source.c_str()) == LUA_OK) {
+    lua_dump(L, [](lua_State*, const void* p, std::size_t n, void* ud) {
+      static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+      return 0;
+    }, &out, 1);
+  }
+  lua_close(L);
+  return out;
+}
 
 std::size_t Count(const LogCapture& log, LogLevel level, const std::string& text) {
   const auto lines = log.Texts(level);
@@ -126,6 +156,11 @@ TEST(ScriptRuntimeManagerTest, EachFailureStopsAtItsStepWithTheStateLeftBehind) 
     test::ScriptHost host;
     LogCapture log;
     host.Catalogue("MainManager = {");
+    const auto bundle = host.res.persistent() / "code.ab";
+    {
+      const auto loaded = AssetBundle::LoadFromFile(bundle);
+      EXPECT_EQ(OpenHandles(bundle), 1);  // what a loaded one looks like
+    }
     try {
       ScriptRuntimeManager::Init("MainManager.Init");
       ADD_FAILURE() << "a module that does not compile was loaded";
@@ -133,6 +168,7 @@ TEST(ScriptRuntimeManagerTest, EachFailureStopsAtItsStepWithTheStateLeftBehind) 
       EXPECT_NE(std::string(e.what()).find("dll.bytes"), std::string::npos) << e.what();
     }
     EXPECT_NE(ScriptRuntimeManager::domain(), nullptr);
+    EXPECT_EQ(OpenHandles(bundle), 0);  // unloaded before the module was handed over
     EXPECT_FALSE(log.Contains("CLRBindings not exists"));  // stopped before the registrations
   }
 }
@@ -146,6 +182,35 @@ TEST(ScriptRuntimeManagerTest, AModuleWithoutItsOwnSignatureIsRefusedBeforeAnyOf
     EXPECT_FALSE(log.Contains("body"));
     EXPECT_FALSE(log.Contains("MainManager.Init"));
   }
+}
+
+std::filesystem::path probedBundle;
+int ProbeOpenHandles(lua_State* L) {
+  lua_pushinteger(L, OpenHandles(probedBundle));
+  return 1;
+}
+
+TEST(ScriptRuntimeManagerTest, TheBundleIsClosedOnceTheModuleHasBeenCopiedOutOfIt) {
+  test::ScriptHost host;
+  probedBundle = host.res.persistent() / "code.ab";
+  ScriptRuntimeManager::hostBindings.push_back(
+      [](ScriptDomain& d) { ScriptClass::Static(d, "Probe").Method("openHandles", Bound<ProbeOpenHandles>); });
+  host.Start("MainManager = {}\nfunction MainManager.Init() handlesAtStart = Probe.openHandles() end\n");
+  EXPECT_EQ(host.Run("assert(handlesAtStart == 0, handlesAtStart)"), "");
+}
+
+TEST(ScriptRuntimeManagerTest, OnlyASignedModuleMayBePrecompiled) {
+  const std::string bytecode = Precompiled(kModule);
+  ASSERT_FALSE(bytecode.empty());
+  {
+    test::ScriptHost host;
+    LogCapture log;
+    host.Start(bytecode);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "MainManager.Init"));
+  }
+  ScriptDomain domain;  // a module loaded without a signature check is text only
+  const std::vector<std::uint8_t> bytes(bytecode.begin(), bytecode.end());
+  EXPECT_THROW(domain.LoadModule(bytes, "dll.bytes", false), ScriptError);
 }
 
 TEST(ScriptRuntimeManagerTest, AnErrorOfTheStartupFunctionReachesTheCallerWithItsTraceback) {
