@@ -1,6 +1,10 @@
 #include "launch/main.h"
 
+#include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "ads/ad_managers.h"
@@ -10,6 +14,7 @@
 #include "launch/server_list.h"
 #include "launch/text_lines.h"
 #include "launch/version_answer.h"
+#include "launch/wrap_launch.h"
 #include "platform/core/guid.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -26,6 +31,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/audio_source.h"
 #include "resources/res_manager.h"
+#include "script/script_runtime_manager.h"
 #include "services/common_util.h"
 #include "services/coroutine_manager.h"
 #include "services/time_manager.h"
@@ -33,6 +39,17 @@
 namespace hatchway {
 
 namespace {
+
+// The script runtime's start-up; what failed, or nothing. Its failures are exceptions of any
+// kind, and the boot routine cannot wait for the retry screen inside a handler.
+std::optional<std::string> StartGameCode(const std::string& startupFunc) {
+  try {
+    ScriptRuntimeManager::Init(startupFunc);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
 
 void KeepAcrossScenes(const char* name) {
   if (auto* obj = SceneObject::Find(name)) SceneObject::DontDestroyOnLoad(obj);
@@ -67,6 +84,8 @@ Routine Main::StreamingAssetsData::Get() {
 }
 
 void Main::Initialize() {
+  auto& bindings = ScriptRuntimeManager::hostBindings;
+  if (std::find(bindings.begin(), bindings.end(), &WrapLaunch) == bindings.end()) bindings.push_back(&WrapLaunch);
   auto& scenes = Engine::Current().scenes;
   if (scenes.activeSceneName() != startSceneName) scenes.LoadScene(startSceneName);
 }
@@ -142,19 +161,26 @@ Routine Main::Run() {
     SceneObject::Destroy(this);
     co_return;
   }
-  // A manifest that cannot be had or used (missing from the package, refused by the catalogue)
-  // gets the retry screen and a fresh round from the version check on: a server may answer now.
+  // A manifest that cannot be had or used (missing from the package, refused by the catalogue),
+  // or game code that cannot start (a module refused, a start-up that raises), gets the retry
+  // screen and a fresh round from the version check on: a server may answer now, or bring
+  // another content version.
   for (;;) {
     co_await DownloadVersionFile();
     co_await DownloadManifestFile();
     const auto& packageFiles = streamingAssetsFileList.value_or(std::vector<std::string>{});
-    if (!manifestLineAry.empty() && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) break;
+    if (manifestLineAry.empty() || !ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) {
+      co_await loading->ShowRetry();
+      continue;
+    }
+    co_await loading->Run();
+    if (onScriptStep) onScriptStep(*this);
+    const std::optional<std::string> failure = StartGameCode(startupFunc);
+    if (!failure) break;
+    Log::Error("Main.Run: the game code did not start: " + *failure);
     co_await loading->ShowRetry();
   }
-  co_await loading->Run();
-  if (onScriptStep) onScriptStep(*this);
-  Log::Error("Main.Run: the boot has reached ScriptRuntimeManager.Init(\"" + startupFunc +
-             "\"), but the script runtime is not built into this player; the game code does not start");
+  SceneObject::Destroy(this);
 }
 
 void Main::RunDll() {

@@ -41,7 +41,7 @@ TEST(ServedBootTest, FreshBootFetchesManifestAndTheGamesBundlesThenASecondBootOn
   ASSERT_EQ(first.exitCode, std::optional<int>(0)) << first.out << first.err;
   ASSERT_TRUE(first.reachedScript()) << first.out << first.err;
   EXPECT_NE(first.out.find("content version 1 from " + serve.url() + " (server cs)"), std::string::npos) << first.out;
-  EXPECT_NE(first.err.find("the script runtime is not built"), std::string::npos) << first.err;
+  EXPECT_NE(first.out.find("MainManager: the Lua game has started"), std::string::npos) << first.out << first.err;
   EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame)) << "level 3 and packaged bundles stay away";
   EXPECT_TRUE(player.BundlesUnlikeServed().empty());
   EXPECT_TRUE(fs::exists(player.persistent() / "res/manifest_1.dat"));

@@ -64,10 +64,9 @@ PackedContent::PackedContent(bool large) {
     if (b.value("level", 0) != 3 && !b.value("package", false)) bundlesForGame.push_back(b["name"]);
   }
   const std::string pack = (kBin / "apps/pack/hatchway-pack").string();
-  RunOrThrow({pack, "--gen-key", (dir_ / "key.pem").string()}, dir_);
   RunOrThrow({pack, "--resources", resources.string(), "--layout", (dir_ / "layout.json").string(), "--out",
               (dir_ / "out").string(), "--version", "1", "--app-version", "1.0", "--sign-key",
-              (dir_ / "key.pem").string(), "--server", kPlaceholder},
+              (kSource / "build/dev-key/module.pem").string(), "--server", kPlaceholder},
              dir_);
 }
 

@@ -1,4 +1,6 @@
 // The boot routine from the server list to the script step, against a loopback server.
+#include <algorithm>
+
 #include "boot_fixture.h"
 #include "support/loopback_http_server.h"
 
@@ -35,11 +37,11 @@ class BootServerTest : public BootFixture {
     WritePackageFile("http.dat", "servers\n" + server.Url("/cdn") + "\n");
   }
 
-  // Boots the loading scene until the script step's line, within the frames.
+  // Boots the loading scene until the script step, which fails here: the catalogue holds no game code.
   bool BootToScriptStep(int frames = 2000) {
     if (!engine) Start();
     if (engine->scenes.activeSceneName() != "LoadingScene") EXPECT_TRUE(engine->scenes.LoadScene("LoadingScene"));
-    return StepUntil([&] { return log.Contains(LogLevel::Error, "the script runtime is not built"); }, frames);
+    return StepUntil([&] { return log.Contains(LogLevel::Error, "Main.Run: the game code did not start"); }, frames);
   }
 
   bool Fetched(const std::string& file) const { return std::filesystem::exists(tmp / "persistent" / file); }
@@ -60,10 +62,29 @@ TEST_F(BootServerTest, FetchesVersionManifestAndTheGamesBundlesThenNamesTheScrip
   EXPECT_FALSE(Fetched("later.ab"));
   EXPECT_EQ(server.Hits("/cdn/later.ab"), 0);
   EXPECT_TRUE(ResManager::isAbMode());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "ScriptRuntimeManager.Init(\"MainManager.Init\")"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Main.Run: the game code did not start: key not found in the resource "
+                                            "catalogue: Assets/Resources/dll.bytes"));
   for (int i = 0; i < 3; ++i) engine->Step(1.0f / 60);
-  EXPECT_NE(FindMain(), nullptr) << "the boot stops at the step that is not built, Main stays";
+  EXPECT_NE(FindMain(), nullptr) << "game code that cannot start keeps Main, behind the retry screen";
+  EXPECT_TRUE(RetryShown());
   EXPECT_EQ(gameStarts, 0);
+}
+
+TEST_F(BootServerTest, GameCodeThatCannotStartGetsTheRetryScreenAndAfterTheTapAFreshRound) {
+  Serve();
+  Start();
+  ASSERT_TRUE(BootToScriptStep());
+  const auto versionAsks = [&] {
+    const auto paths = server.Requested();
+    return std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return p.starts_with("/cdn/rs_"); });
+  };
+  ASSERT_TRUE(StepUntil(RetryShown));
+  const auto asked = versionAsks();
+  for (int i = 0; i < 60; ++i) engine->Step(1.0f / 60);
+  EXPECT_EQ(versionAsks(), asked) << "nothing is asked until the tap";
+  FindLoading()->button->Click();
+  ASSERT_TRUE(StepUntil([&] { return versionAsks() > asked; }));
+  EXPECT_TRUE(StepUntil(RetryShown)) << "the same content, the same failure, the retry screen again";
 }
 
 TEST_F(BootServerTest, AManifestTheCatalogueRefusesGetsTheRetryScreenAndAFreshDownload) {
@@ -105,7 +126,6 @@ TEST_F(BootServerTest, AManifestServerFailingThreeTimesGetsTheRetryScreenAndAfte
   FindLoading()->button->Click();
   ASSERT_TRUE(BootToScriptStep());
   EXPECT_EQ(server.Hits("/cdn/res/manifest_2.dat"), 4);
-  EXPECT_FALSE(RetryShown());
   EXPECT_TRUE(Fetched("b.ab"));
 }
 
