@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write then fails with EFBIG, which every writer handles, instead of
   // the signal ending the run with nothing said and temporary files left.
   std::signal(SIGXFSZ, SIG_IGN);
+  const auto processStart = std::chrono::steady_clock::now();
   int exitCode = 0;
   auto options = ParsePlayerOptions(argc, argv, exitCode);
   if (!options) return exitCode;
@@ -72,6 +74,16 @@ int main(int argc, char** argv) {
     if (options->timePort) TimeManager::port = *options->timePort;
     PointerScript::Play(engine, input);
 
+    bool scriptStepReached = false;
+    Main::onScriptStep = [&](const Main& main) {
+      scriptStepReached = true;
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - processStart;
+      std::printf("hatchway: the boot reached the script step after %.3f s: content version %s%s from %s (server %s)\n",
+                  took.count(), main.version.c_str(), main.versionInside ? " (packaged)" : "",
+                  main.httpUrl.value_or("").c_str(), main.server.c_str());
+      std::fflush(stdout);
+    };
+
     RegisterLaunchComponents();
     RegisterBuiltinGame();
     if (!engine.scenes.LoadScene("LoadingScene")) return 1;
@@ -85,7 +97,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, RequestStop);
     const auto start = std::chrono::steady_clock::now();
     engine.RunRealtime([&] {
-      if (stopRequested) return true;
+      if (stopRequested || (options->untilScript && scriptStepReached)) return true;
       if (options->frames && Time::frameCount >= *options->frames) return true;
       return options->seconds &&
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= *options->seconds;

@@ -58,6 +58,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
       ->capture_default_str();
   cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
   cli.add_option("--seconds", o.seconds, "stop after this many seconds")->check(CLI::PositiveNumber);
+  cli.add_flag("--until-script", o.untilScript,
+               "stop once the boot has fetched what the game needs and reaches the script runtime's start-up");
   cli.add_option("--time-server", o.timeServers, "SNTP host to ask instead of the build's two (give it twice)")
       ->expected(1, 2);
   cli.add_option("--time-port", o.timePort, "SNTP port (default 123)");

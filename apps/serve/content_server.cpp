@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +83,36 @@ struct Fd {
   Fd& operator=(const Fd&) = delete;
   int fd;
 };
+
+std::optional<int> PortOf(const sockaddr_storage& a) {
+  if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+  return std::nullopt;
+}
+
+// The socket of a connection, found by its two ports: httplib does not hand it out.
+int SocketOf(int localPort, int remotePort) {
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  const int last = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 65536));
+  for (int fd = 0; fd < last; ++fd) {
+    sockaddr_storage local{}, peer{};
+    socklen_t localLen = sizeof local, peerLen = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
+      continue;
+    if (PortOf(local) == localPort && PortOf(peer) == remotePort) return fd;
+  }
+  return -1;
+}
+
+// Drops the connection with RST at once (a disconnect by AF_UNSPEC); httplib's own close of the
+// now unconnected socket later sends nothing.
+void Reset(int fd) {
+  sockaddr unspecified{};
+  unspecified.sa_family = AF_UNSPEC;
+  ::connect(fd, &unspecified, sizeof unspecified);
+}
 
 void SetText(httplib::Response& res, int status, const std::string& text) {
   res.status = status;
@@ -166,9 +198,13 @@ struct ContentServer::Impl {
     }
     // Bytes sent before the connection is dropped on purpose.
     std::size_t limit = size;
+    const bool reset = options.faults.Resets(path);
     if (options.faults.Closes(path)) {
       limit = 0;
       note += " closed";
+    } else if (reset) {
+      limit = size / 2;
+      note += " reset";
     } else if (options.faults.Truncates(path)) {
       limit = size / 2;
       note += " truncated";
@@ -178,8 +214,14 @@ struct ContentServer::Impl {
     auto buffer = std::make_shared<std::vector<char>>(std::min(size, kChunk));
     res.set_content_provider(
         size, "application/octet-stream",
-        [file, buffer, from, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          if (offset >= limit) return false;  // makes the server close the connection
+        [file, buffer, from, limit, reset, localPort = req.local_port, remotePort = req.remote_port](
+            std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          if (offset >= limit) {
+            if (reset) {
+              if (const int fd = SocketOf(localPort, remotePort); fd >= 0) Reset(fd);
+            }
+            return false;  // makes the server close the connection
+          }
           const std::size_t want = std::min({length, buffer->size(), limit - offset});
           const ssize_t got = ::pread(file->fd, buffer->data(), want, static_cast<off_t>(from + offset));
           return got > 0 && sink.write(buffer->data(), static_cast<std::size_t>(got));

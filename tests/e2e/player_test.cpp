@@ -138,7 +138,8 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   PlayerRun help = Player("--help");
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds",
-                             "--log-screen", "--tap-retry", "--screen"}) {
+                             "--log-screen", "--tap-retry", "--screen",
+                             "--until-script"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(Player("--platform ios").exitCode, 0);

@@ -97,17 +97,6 @@ TEST_F(BootTest, MissingServerListBootsLikeAnEmptyOne) {
   EXPECT_EQ(gameStarts, 1);
 }
 
-TEST_F(BootTest, ListedServerStopsWithAClearLineAndKeepsMain) {
-  WritePackageFile("http.dat", "http://127.0.0.1:9/cdn\n");
-  Start();
-  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
-  Ref<Main> main = FindMain();
-  ASSERT_TRUE(StepUntil([&] { return log.Contains(LogLevel::Error, "Main.Run: a content server is listed"); }));
-  for (int i = 0; i < 3; ++i) engine->Step(1.0f / 60);
-  EXPECT_TRUE(main);
-  EXPECT_EQ(gameStarts, 0);
-}
-
 TEST_F(BootTest, InitializeLoadsTheLoadingSceneOnlyWhenAnotherRuns) {
   auto& e = Start();
   e.scenes.AddScene("Title", nlohmann::json::parse(R"({"objects": [{"name": "TitleOnly"}]})"), "test");
