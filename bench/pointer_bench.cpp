@@ -1,32 +1,18 @@
 // Pointer events over a screen of 1,000 UI objects: 40 panels in a 5 x 8 grid, each with 24 rows,
-// every row an image with a button. One hit test; one tap (press and release, each hit-tested,
-// and the click) on a button, aim under 50 us; an idle frame of the engine and of its pointer
-// phase, with their heap allocations (aim: none).
+// every row an image with a button. One hit test; one tap on a button (press and release in one
+// frame: one hit test, the press, release and click), aim under 50 us; an idle frame of the
+// engine and of its pointer phase, with their heap allocations (aim: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hatchway {
 namespace {
@@ -76,7 +62,7 @@ BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
 
 void BM_TapOnAButton(benchmark::State& state) {
   Screen1000 screen;
-  const long before = allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     screen.engine.events.Feed({.action = PointerInput::Action::Press, .position = kTapAt});
     screen.engine.events.Feed({.action = PointerInput::Action::Release, .position = kTapAt});
@@ -84,7 +70,7 @@ void BM_TapOnAButton(benchmark::State& state) {
   }
   if (screen.clicks != state.iterations()) state.SkipWithError("a tap did not click");
   state.counters["allocs/tap"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TapOnAButton)->Unit(benchmark::kMicrosecond);
 
@@ -92,7 +78,7 @@ void BM_IdleFrame(benchmark::State& state) {
   Screen1000 screen;
   const bool wholeFrame = state.range(0) == 1;
   for (int i = 0; i < 10; ++i) screen.engine.Step(1.0f / 60);  // lists reach their working size
-  const long before = allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     if (wholeFrame) {
       screen.engine.Step(1.0f / 60);
@@ -101,7 +87,7 @@ void BM_IdleFrame(benchmark::State& state) {
     }
   }
   state.counters["allocs/frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
   state.SetLabel(wholeFrame ? "Engine::Step" : "pointer phase");
 }
 BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
