@@ -73,8 +73,9 @@ void UIEventListener::PassThrough(PointerEventData& eventData, PointerEventKind 
     ~Pop() { passing.pop_back(); }
   } pop;
   for (const auto& hit : hits) {
-    if (hit.gameObject == self || IsPassing(hit.gameObject, eventData, kind)) continue;
-    if (ExecuteEvents::Execute(hit.gameObject, eventData, kind)) return;
+    SceneObject* obj = hit.gameObject.get();
+    if (obj == self || IsPassing(obj, eventData, kind)) continue;
+    if (ExecuteEvents::Execute(obj, eventData, kind)) return;
   }
 }
 

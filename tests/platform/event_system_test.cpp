@@ -204,6 +204,7 @@ TEST_F(EventSystemTest, ObjectsDestroyedDuringAPressGetNoMoreEvents) {
   box->gameObject()->AddComponent<Draggable>();
   ui.Press(50, 50);
   ui.Move(90, 90);
+  EXPECT_FALSE(ui.engine.events.pointer().pointerPressRaycast);  // what was hit reads as gone
   ui.Release(90, 90);
   EXPECT_THAT(events, ElementsAre("Box:down@50,50"));
 }

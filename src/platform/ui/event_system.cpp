@@ -34,7 +34,7 @@ SceneObject* EventSystem::HitAt(Vector2 position) {
     phaseHitAt_ = position;
   }
   data_.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
-  return data_.pointerCurrentRaycast.gameObject;
+  return data_.pointerCurrentRaycast.gameObject.get();
 }
 
 void EventSystem::Press(const PointerInput& in) {

@@ -12,12 +12,13 @@ class Graphic;
 
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
-// One hit of a hit test: the graphic under the point and the object it is on.
+// One hit of a hit test: the graphic under the point and the object it is on. Kept in the event
+// data across frames, so both read as null once destroyed.
 struct RaycastResult {
-  SceneObject* gameObject = nullptr;
-  Graphic* graphic = nullptr;
+  Ref<SceneObject> gameObject;
+  Ref<Graphic> graphic;
   Vector2 screenPosition;
-  explicit operator bool() const { return gameObject != nullptr; }
+  explicit operator bool() const { return gameObject.get() != nullptr; }
 };
 
 class PointerEventData {
