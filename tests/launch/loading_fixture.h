@@ -69,6 +69,13 @@ class LoadingScreenTest : public ::testing::Test {
   // The screen started (its first frame run) with a device locale and what "LANG" holds.
   ProbedLoading& Start(const std::string& locale = "en_US.UTF-8", const std::optional<std::string>& stored = {},
                        nlohmann::json scene = LoadingScreenData()) {
+    ProbedLoading& screen = Load(locale, stored, std::move(scene));
+    engine->Step(kFrame);
+    return screen;
+  }
+  // The same before its first frame: the screen's objects exist, nothing has started.
+  ProbedLoading& Load(const std::string& locale = "en_US.UTF-8", const std::optional<std::string>& stored = {},
+                      nlohmann::json scene = LoadingScreenData()) {
     engine.reset();
     env.Set("LC_ALL", locale);
     EngineOptions o;
@@ -83,7 +90,6 @@ class LoadingScreenTest : public ::testing::Test {
     engine = std::make_unique<Engine>(std::move(o));
     engine->scenes.AddScene("LoadingScreen", std::move(scene), "LoadingScene.json");
     EXPECT_TRUE(engine->scenes.LoadScene("LoadingScreen"));
-    engine->Step(kFrame);
     return *static_cast<ProbedLoading*>(SceneObject::Find("Loading")->GetComponent<Loading>());
   }
 
