@@ -1,0 +1,112 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace hatchway {
+
+namespace {
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
+
+struct Window::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+
+  ~Sdl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+Window::Window(const std::string& title, int width, int height) : width_(width), height_(height) {
+  if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    throw std::runtime_error(
+        "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set): run without --window, "
+        "or under a virtual display (xvfb-run)");
+  }
+  // The player keeps its own interrupt handling.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  sdl_ = std::make_unique<Sdl>();
+  SDL_Rect desk{0, 0, width, height};
+  if (SDL_GetDisplayUsableBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0) {
+    // A margin for the window's frame and title.
+    scale_ = std::min({1.0f, 0.95f * desk.w / width, 0.9f * desk.h / height});
+  }
+  const int w = std::max(1, static_cast<int>(width * scale_)), h = std::max(1, static_cast<int>(height * scale_));
+  sdl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+  if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
+  if (sdl_->renderer) {
+    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+  }
+  if (!sdl_->texture) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  // Frames are shown as they are, not blended over the window's last contents.
+  SDL_SetTextureBlendMode(sdl_->texture, SDL_BLENDMODE_NONE);
+}
+
+Window::~Window() = default;
+
+void Window::Present(const Bitmap& frame) {
+  if (frame.width() != width_ || frame.height() != height_) throw std::invalid_argument("frame of the wrong size");
+  SDL_UpdateTexture(sdl_->texture, nullptr, frame.pixels().data(), width_ * 4);
+  SDL_RenderClear(sdl_->renderer);
+  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(sdl_->renderer);
+}
+
+bool Window::Poll(std::vector<WindowInput>& input) {
+  bool open = true;
+  auto at = [&](int x, int y) { return Vector2{x / scale_, y / scale_}; };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        input.push_back({e.type == SDL_MOUSEBUTTONDOWN ? WindowInput::Kind::Down : WindowInput::Kind::Up,
+                         at(e.button.x, e.button.y), {}});
+        break;
+      case SDL_MOUSEMOTION:
+        input.push_back({WindowInput::Kind::Move, at(e.motion.x, e.motion.y), {}});
+        break;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input.push_back({WindowInput::Kind::Scroll, at(x, y), {e.wheel.preciseX * flip, e.wheel.preciseY * flip}});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return open;
+}
+
+unsigned long Window::x11Window() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdl_->window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+}  // namespace hatchway
