@@ -149,5 +149,25 @@ TEST(RasterTest, MasksAreClippedAndColoured) {
   EXPECT_EQ(b.at(1, 1), (Rgba{0, 255, 0, 255}));
 }
 
+TEST(RasterTest, BandsTogetherDrawWhatOneDrawDoes) {
+  Bitmap tex(3, 3);
+  for (int i = 0; i < 9; ++i) {
+    const std::uint8_t texel[] = {std::uint8_t(i * 28), 90, std::uint8_t(255 - i * 20), std::uint8_t(100 + i * 15)};
+    std::copy_n(texel, 4, tex.row(i / 3) + i % 3 * 4);
+  }
+  const std::uint8_t coverage[] = {40, 255, 90, 200, 0, 255};
+  auto draw = [&](Bitmap& b, Band band) {
+    FillQuad(b, {{2, 1}, {20, 3}, {-4, 15}}, {200, 10, 30, 150}, band);
+    DrawImage(b, {{15, 2}, {8, 6}, {-6, 8}}, tex.view(), {255, 200, 255, 230}, band);
+    DrawMask(b, 5, 6, {coverage, 2, 3, 2}, {10, 250, 10, 255}, band);
+  };
+  Bitmap whole = Solid(24, 20, {30, 30, 30, 255}), banded = whole;
+  draw(whole, {});
+  const int cuts[] = {0, 3, 7, 8, 15, 20};
+  for (int i = 0; i + 1 < 6; ++i) draw(banded, {cuts[i], cuts[i + 1]});
+  EXPECT_EQ(banded, whole);
+  EXPECT_NE(whole, Solid(24, 20, {30, 30, 30, 255}));
+}
+
 }  // namespace
 }  // namespace hatchway

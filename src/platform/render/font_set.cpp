@@ -14,7 +14,7 @@ namespace {
 
 // Unhinted outlines, so that glyphs and advances scale with the size alone.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING;
-// Glyphs kept once rendered, before the cache starts again.
+// Rendered glyphs kept past a Trim.
 constexpr std::size_t kMaxCachedGlyphs = 8192;
 
 struct Face {
@@ -119,7 +119,6 @@ std::vector<ShapedGlyph> FontSet::Shape(int face, int size64, std::span<const ch
 const GlyphImage& FontSet::Render(int face, std::uint32_t glyph, int size64) {
   const std::uint64_t key = (std::uint64_t(face) << 56) | (std::uint64_t(size64 & 0xffffff) << 32) | glyph;
   if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;
-  if (impl_->glyphs.size() >= kMaxCachedGlyphs) impl_->glyphs.clear();
   Face& f = impl_->Sized(face, size64);
   GlyphImage image;
   if (FT_Load_Glyph(f.ft, glyph, kLoadFlags) == 0 && FT_Render_Glyph(f.ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
@@ -135,6 +134,10 @@ const GlyphImage& FontSet::Render(int face, std::uint32_t glyph, int size64) {
     }
   }
   return impl_->glyphs.emplace(key, std::move(image)).first->second;
+}
+
+void FontSet::Trim() {
+  if (impl_->glyphs.size() >= kMaxCachedGlyphs) impl_->glyphs.clear();
 }
 
 FontSet::LineMetrics FontSet::Metrics(int size64) {

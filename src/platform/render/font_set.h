@@ -54,7 +54,10 @@ class FontSet {
   int FaceFor(char32_t c) const;
   // Left to right: text arrives in the order it is shown (right-to-left text is reordered before).
   std::vector<ShapedGlyph> Shape(int face, int size64, std::span<const char32_t> text);
+  // Kept until Trim: several can be drawn from at once.
   const GlyphImage& Render(int face, std::uint32_t glyph, int size64);
+  // Forgets the rendered glyphs once there are many; call it between frames.
+  void Trim();
   // Of the first face, in 1/64 pixel: ascender above the baseline, descender below (positive)
   // and the distance between baselines.
   struct LineMetrics {

@@ -83,13 +83,13 @@ struct Span {
 };
 
 template <class Draw>
-void ForEachSpan(Bitmap& dst, const Quad& q, Draw draw) {
+void ForEachSpan(Bitmap& dst, const Quad& q, Band band, Draw draw) {
   const double det = double(q.u.x) * q.v.y - double(q.u.y) * q.v.x;
   if (std::abs(det) < 1e-9 || dst.width() == 0 || dst.height() == 0) return;
   const float xs[] = {q.origin.x, q.origin.x + q.u.x, q.origin.x + q.v.x, q.origin.x + q.u.x + q.v.x};
   const float ys[] = {q.origin.y, q.origin.y + q.u.y, q.origin.y + q.v.y, q.origin.y + q.u.y + q.v.y};
-  const int y0 = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))));
-  const int y1 = std::min(dst.height(), static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1);
+  const int y0 = std::max({0, band.top, static_cast<int>(std::floor(*std::min_element(ys, ys + 4)))});
+  const int y1 = std::min({dst.height(), band.bottom, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1});
   const int xMin = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))));
   const int xMax = std::min(dst.width(), static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1);
   const double sb = q.v.y / det, tb = -q.u.y / det;
@@ -125,10 +125,10 @@ std::uint32_t Pack(Rgba c) {
 
 }  // namespace
 
-void FillQuad(Bitmap& dst, const Quad& quad, Rgba c) {
+void FillQuad(Bitmap& dst, const Quad& quad, Rgba c, Band band) {
   const std::uint32_t src = Premultiply(Pack(c));
   if (c.a == 0) return;
-  ForEachSpan(dst, quad, [&](const Span& s) {
+  ForEachSpan(dst, quad, band, [&](const Span& s) {
     if (c.a == 255) {
       std::fill_n(reinterpret_cast<std::uint32_t*>(s.row) + s.from, s.to - s.from, src);
       return;
@@ -137,7 +137,7 @@ void FillQuad(Bitmap& dst, const Quad& quad, Rgba c) {
   });
 }
 
-void DrawImage(Bitmap& dst, const Quad& quad, PixelView src, Rgba tint) {
+void DrawImage(Bitmap& dst, const Quad& quad, PixelView src, Rgba tint, Band band) {
   if (src.width <= 0 || src.height <= 0 || tint.a == 0) return;
   const bool white = tint == Rgba{255, 255, 255, 255};
   const std::uint32_t tr = Div255(tint.r * tint.a), tg = Div255(tint.g * tint.a), tb = Div255(tint.b * tint.a);
@@ -148,7 +148,7 @@ void DrawImage(Bitmap& dst, const Quad& quad, PixelView src, Rgba tint) {
   };
   const std::uint32_t* texels = reinterpret_cast<const std::uint32_t*>(src.pixels);
   const int w = src.width, h = src.height;
-  ForEachSpan(dst, quad, [&](const Span& s) {
+  ForEachSpan(dst, quad, band, [&](const Span& s) {
     // Texel coordinates in 1/65536, texel centres at half places; edges clamp. Filtered
     // premultiplied, so that see-through texels lend no colour.
     const double c0 = s.from + 0.5 + kNudge;
@@ -198,9 +198,10 @@ void DrawImage(Bitmap& dst, const Quad& quad, PixelView src, Rgba tint) {
   });
 }
 
-void DrawMask(Bitmap& dst, int x, int y, const Mask& mask, Rgba c) {
+void DrawMask(Bitmap& dst, int x, int y, const Mask& mask, Rgba c, Band band) {
   const int xFrom = std::max(0, -x), xTo = std::min(mask.width, dst.width() - x);
-  const int yFrom = std::max(0, -y), yTo = std::min(mask.height, dst.height() - y);
+  const int yFrom = std::max(band.top - y, std::max(0, -y));
+  const int yTo = std::min(std::min(mask.height, dst.height() - y), band.bottom - y);
   const std::uint32_t colour = Premultiply(Pack(c));
   for (int my = yFrom; my < yTo; ++my) {
     const std::uint8_t* cov = mask.coverage + static_cast<std::ptrdiff_t>(my) * mask.pitch;

@@ -19,9 +19,16 @@ struct Quad {
   }
 };
 
-void FillQuad(Bitmap& dst, const Quad& quad, Rgba colour);
+// Rows [top, bottom) of the destination, the only ones drawn: several threads can draw one
+// picture, each its own band.
+struct Band {
+  int top = 0;
+  int bottom = 1 << 30;
+};
+
+void FillQuad(Bitmap& dst, const Quad& quad, Rgba colour, Band band = {});
 // The source stretched over the quad with bilinear filtering, its channels multiplied by tint.
-void DrawImage(Bitmap& dst, const Quad& quad, PixelView src, Rgba tint);
+void DrawImage(Bitmap& dst, const Quad& quad, PixelView src, Rgba tint, Band band = {});
 // An 8-bit coverage mask (a glyph) in one colour, its top-left pixel at (x, y).
 struct Mask {
   const std::uint8_t* coverage = nullptr;
@@ -29,6 +36,6 @@ struct Mask {
   int height = 0;
   int pitch = 0;
 };
-void DrawMask(Bitmap& dst, int x, int y, const Mask& mask, Rgba colour);
+void DrawMask(Bitmap& dst, int x, int y, const Mask& mask, Rgba colour, Band band = {});
 
 }  // namespace hatchway

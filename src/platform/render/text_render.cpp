@@ -177,14 +177,22 @@ TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float 
   return layout;
 }
 
-void DrawText(Bitmap& dst, FontSet& fonts, const TextLayout& layout, float left, float top, Rgba colour) {
+std::vector<PlacedMask> GlyphMasks(FontSet& fonts, const TextLayout& layout, float left, float top) {
   const int x64 = static_cast<int>(std::lround(left * 64)), y64 = static_cast<int>(std::lround(top * 64));
+  std::vector<PlacedMask> out;
+  out.reserve(layout.glyphs.size());
   for (const auto& g : layout.glyphs) {
     const GlyphImage& image = fonts.Render(g.face, g.glyph, layout.size64);
     if (image.width == 0) continue;
-    const int x = Round64(x64 + g.x64) / 64 + image.left;
-    const int y = Round64(y64 + g.y64) / 64 - image.top;
-    DrawMask(dst, x, y, {image.coverage.data(), image.width, image.height, image.width}, colour);
+    out.push_back({Round64(x64 + g.x64) / 64 + image.left, Round64(y64 + g.y64) / 64 - image.top, &image});
+  }
+  return out;
+}
+
+void DrawText(Bitmap& dst, FontSet& fonts, const TextLayout& layout, float left, float top, Rgba colour) {
+  fonts.Trim();
+  for (const auto& m : GlyphMasks(fonts, layout, left, top)) {
+    DrawMask(dst, m.x, m.y, {m.image->coverage.data(), m.image->width, m.image->height, m.image->width}, colour);
   }
 }
 

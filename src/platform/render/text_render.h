@@ -39,7 +39,13 @@ struct TextLayout {
 std::u32string DecodeUtf8(std::string_view text);
 
 TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float height, const TextStyle& style);
-// The layout with its rectangle's top-left corner at (left, top), in pixels.
+// The glyphs of a layout with its rectangle's top-left corner at (left, top), in pixels, each
+// with the pixel of its image's top-left corner.
+struct PlacedMask {
+  int x = 0, y = 0;
+  const GlyphImage* image = nullptr;
+};
+std::vector<PlacedMask> GlyphMasks(FontSet& fonts, const TextLayout& layout, float left, float top);
 void DrawText(Bitmap& dst, FontSet& fonts, const TextLayout& layout, float left, float top, Rgba colour);
 
 }  // namespace hatchway
