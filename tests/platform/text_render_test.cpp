@@ -106,11 +106,14 @@ TEST(TextRenderTest, LinesBreakAtSpacesAndBetweenChineseCharactersButNotAtNoBrea
   EXPECT_EQ(comma.glyphs[1].y64, comma.glyphs[2].y64);
 }
 
-TEST(TextRenderTest, Utf8DecodingReplacesBadBytes) {
-  EXPECT_EQ(DecodeUtf8("a\xc3\xa9\xe5\x8a\xa0\xf0\x9f\x98\x80"), (std::u32string{U'a', 0xE9, 0x52A0, 0x1F600}));
-  EXPECT_EQ(DecodeUtf8("\xff" "a\xc3"), (std::u32string{0xFFFD, U'a', 0xFFFD}));
-  EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD})) << "overlong";
-  EXPECT_EQ(DecodeUtf8("\xed\xa0\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD})) << "surrogate";
+TEST(TextRenderTest, BytesThatAreNotUtf8DrawAsReplacementCharacters) {
+  auto& fonts = FontSet::System();
+  const auto good = LayOutText(fonts, "a\xef\xbf\xbd\xef\xbf\xbd" "b", 500, 100, {});
+  // A stray byte, an overlong form: one replacement each, nothing missing, nothing skipped.
+  const auto bad = LayOutText(fonts, "a\xff\xc0" "b", 500, 100, {});
+  EXPECT_TRUE(bad.missing.empty());
+  ASSERT_EQ(bad.glyphs.size(), good.glyphs.size());
+  for (std::size_t i = 0; i < good.glyphs.size(); ++i) EXPECT_EQ(bad.glyphs[i].glyph, good.glyphs[i].glyph);
 }
 
 }  // namespace

@@ -88,9 +88,7 @@ Paragraph Shape(FontSet& fonts, std::u32string text, int size64, std::vector<cha
   return p;
 }
 
-}  // namespace
-
-std::u32string DecodeUtf8(std::string_view s) {
+std::u32string CodePoints(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
   std::size_t i = 0;
@@ -112,13 +110,15 @@ std::u32string DecodeUtf8(std::string_view s) {
   return out;
 }
 
+}  // namespace
+
 TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float height, const TextStyle& style) {
   TextLayout layout;
   layout.size64 = std::max(64, static_cast<int>(std::lround(style.size * 64)));
   const auto metrics = fonts.Metrics(layout.size64);
   const int lineStep = static_cast<int>(std::lround(metrics.height * style.lineSpacing));
   const int maxWidth = style.wrap ? static_cast<int>(width * 64) : 0;
-  const std::u32string all = DecodeUtf8(utf8);
+  const std::u32string all = CodePoints(utf8);
 
   struct Line {
     const Paragraph* para;

@@ -36,8 +36,6 @@ struct TextLayout {
 };
 
 // Bytes that are not UTF-8 stand for U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-
 TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float height, const TextStyle& style);
 // The glyphs of a layout with its rectangle's top-left corner at (left, top), in pixels, each
 // with the pixel of its image's top-left corner.
