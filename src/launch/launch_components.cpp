@@ -2,7 +2,7 @@
 
 #include "launch/main.h"
 #include "platform/engine/scene_data.h"
-#include "platform/ui/audio_source.h"
+#include "platform/ui/ui_components.h"
 #include "services/coroutine_manager.h"
 
 namespace hatchway {
@@ -10,7 +10,7 @@ namespace hatchway {
 void RegisterLaunchComponents() {
   ComponentRegistry::Register<CoroutineManager>("CoroutineManager");
   ComponentRegistry::Register<Main>("Main");
-  ComponentRegistry::Register<AudioSource>("AudioSource");
+  RegisterUiComponents();
 }
 
 }  // namespace hatchway
