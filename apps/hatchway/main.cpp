@@ -20,6 +20,7 @@
 #include "platform/storage/prefs.h"
 #include "services/time_manager.h"
 #include "player_options.h"
+#include "screen_output.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     }
     if (options->timePort) TimeManager::port = *options->timePort;
 
+    ScreenOutput output(engine, options->output);
     RegisterLaunchComponents();
     RegisterBuiltinGame();
     if (!engine.scenes.LoadScene("LoadingScene")) return 1;
@@ -70,11 +72,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, RequestStop);
     const auto start = std::chrono::steady_clock::now();
     engine.RunRealtime([&] {
-      if (stopRequested) return true;
+      if (stopRequested || !output.AfterFrame()) return true;
       if (options->frames && Time::frameCount >= *options->frames) return true;
       return options->seconds &&
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= *options->seconds;
     });
+    output.Finish();
   } catch (const std::exception& e) {
     Log::Error(std::string("hatchway: ") + e.what());
     return 1;

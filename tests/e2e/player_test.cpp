@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/png_file.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {
@@ -124,6 +126,36 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   }
   EXPECT_NE(Player("--platform ios").exitCode, 0);
   EXPECT_NE(Player("--frames -3").exitCode, 0);
+  EXPECT_NE(Player("--screenshot-every 0 dir").exitCode, 0);
+  EXPECT_NE(Player("--screenshot-every 1").exitCode, 0);
+}
+
+TEST(PlayerScreen, ScreenshotsAtTheEndAndEverySoOften) {
+  TempDir tmp;
+  PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --seconds 1.2 --screenshot " +
+                       (tmp / "pictures/end.png").string() + " --screenshot-every 0.25 " + (tmp / "every").string());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  auto end = ReadPng(tmp / "pictures/end.png");
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->width(), 1080);
+  EXPECT_EQ(end->height(), 1920);
+  std::vector<std::string> shots;
+  for (const auto& e : fs::directory_iterator(tmp / "every")) shots.push_back(e.path().filename().string());
+  std::sort(shots.begin(), shots.end());
+  ASSERT_GE(shots.size(), 3u);
+  EXPECT_LE(shots.size(), 5u);
+  EXPECT_EQ(shots.front(), "screen-0001.png");
+  EXPECT_EQ(shots[2], "screen-0003.png");
+  EXPECT_TRUE(ReadPng(tmp / "every" / shots.back()));
+}
+
+TEST(PlayerScreen, AWindowWithoutADisplayIsRefusedClearly) {
+  ScopedEnv env;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.Set(name, std::nullopt);
+  TempDir tmp;
+  PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --seconds 1 --window");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("no display to open a window on"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// What the player shows of the screen: a window with the frames as they run, numbered
+// screenshots every few seconds, and a screenshot at the end of the run.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/render/ui_renderer.h"
+#include "platform/render/window.h"
+
+namespace hatchway {
+
+class Engine;
+
+struct ScreenOutputOptions {
+  bool window = false;
+  std::optional<double> every;  // seconds between numbered screenshots in everyDir
+  std::filesystem::path everyDir;
+  std::filesystem::path atEnd;  // empty: none
+};
+
+class ScreenOutput {
+ public:
+  // Opens the window if asked: std::runtime_error saying why when it cannot.
+  ScreenOutput(const Engine& engine, ScreenOutputOptions options);
+
+  bool any() const { return options_.window || options_.every || !options_.atEnd.empty(); }
+  // After each frame. False once the window has been closed. Throws when a screenshot cannot be
+  // written.
+  bool AfterFrame();
+  // At the end of the run.
+  void Finish();
+
+ private:
+  const Engine& engine_;
+  ScreenOutputOptions options_;
+  UiRenderer renderer_;
+  std::unique_ptr<Window> window_;
+  double nextShot_ = 0;
+  int shots_ = 0;
+};
+
+}  // namespace hatchway
