@@ -1,5 +1,6 @@
 #include "launch/launch_components.h"
 
+#include "launch/loading.h"
 #include "launch/main.h"
 #include "platform/engine/scene_data.h"
 #include "platform/ui/ui_components.h"
@@ -10,6 +11,7 @@ namespace hatchway {
 void RegisterLaunchComponents() {
   ComponentRegistry::Register<CoroutineManager>("CoroutineManager");
   ComponentRegistry::Register<Main>("Main");
+  ComponentRegistry::Register<Loading>("Loading");
   RegisterUiComponents();
 }
 

@@ -3,6 +3,7 @@
 
 #include "ads/ad_managers.h"
 #include "launch/builtin_game_code.h"
+#include "launch/loading.h"
 #include "launch/main_define.h"
 #include "launch/server_list.h"
 #include "platform/core/log.h"
@@ -61,8 +62,9 @@ void Main::Start() {
   Init();
   TimeManager::Init();
   if (auto& analytics = engine.services.analytics) analytics->LogEvent(std::string("EnterProgress:") + "Loading");
-  // The "Loading" object gets its loading-screen component with the loading screen itself; until
-  // then loading stays null, which the path without a server never reads.
+  auto* screen = SceneObject::Find("Loading");
+  loading = screen ? screen->GetComponent<Loading>() : nullptr;
+  if (!loading) Log::Error("跟踪Main.Start no loading screen: no object \"Loading\" with a Loading component");
   StartCoroutine(Run());
 }
 
