@@ -22,19 +22,18 @@ constexpr Rgba kBackground{0, 0, 128, 255}, kRed{255, 0, 0, 255};
 
 // A 200x300 screen: a red box at (20, 30) from the lower left, 40 by 50, under a half-see-through
 // green one; a marker picture in the middle; a text at the top; a second canvas sorted below.
-// Nodes are placed from the middle of their parent.
 constexpr const char* kScene = R"({"objects": [
   {"name": "Cam", "id": "cam", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0.5]}]},
   {"name": "Unused", "components": [{"type": "Camera", "backgroundColor": [1, 1, 0]}]},
   {"name": "Front", "rect": true, "components": [{"type": "Canvas", "worldCamera": {"ref": "cam"}, "sortingOrder": 1}],
    "children": [
-     {"name": "Red", "transform": {"localPosition": [-60, -95, 0], "sizeDelta": [40, 50]},
+     {"name": "Red", "transform": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [40, 55],
+                                   "sizeDelta": [40, 50]},
       "components": [{"type": "Image", "color": [1, 0, 0]}],
       "children": [{"name": "Veil", "transform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                     "components": [{"type": "Image", "color": [0, 1, 0, 0.5]}]}]},
      {"name": "Marker", "transform": {"sizeDelta": [60, 60]}, "components": [{"type": "Image", "texture": "textures/marker"}]},
-     {"name": "Title", "transform": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 40],
-                                     "localPosition": [0, 150, 0]},
+     {"name": "Title", "transform": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 40]},
       "components": [{"type": "Text", "text": "Loading", "fontSize": 24, "alignment": "MiddleCenter"}]},
      {"name": "Hidden", "active": false, "transform": {"sizeDelta": [200, 300]}, "components": [{"type": "Image"}]},
      {"name": "Off", "transform": {"sizeDelta": [200, 300]}, "components": [{"type": "Image", "enabled": false}]}]},

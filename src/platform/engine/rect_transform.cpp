@@ -21,6 +21,15 @@ Rect RectTransform::rect() const {
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+Vector3 RectTransform::placement() const {
+  Rect parentRect;
+  if (auto* p = parent(); p && p->isRect()) parentRect = static_cast<const RectTransform*>(p)->rect();
+  // Between the anchors as far as the pivot is across this rectangle.
+  const Vector2 reference = Vector2{parentRect.x, parentRect.y} +
+                            Vector2::Scale(parentRect.size(), anchorMin + Vector2::Scale(anchorMax - anchorMin, pivot));
+  return {reference.x + anchoredPosition.x, reference.y + anchoredPosition.y, 0};
+}
+
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   const Rect r = rect();
   const float left = r.x, bottom = r.y, right = r.x + r.width, top = r.y + r.height;

@@ -1,5 +1,7 @@
 #pragma once
-// A user-interface node: a rectangle placed by anchors in its parent's rectangle.
+// A user-interface node: a rectangle placed by anchors in its parent's rectangle. Its pivot sits
+// at the anchored position: anchoredPosition from the anchors' reference point in the parent's
+// rectangle; localPosition moves it further.
 #include <array>
 
 #include "platform/engine/transform.h"
@@ -32,6 +34,7 @@ class RectTransform : public Transform {
   std::array<Vector3, 4> GetWorldCorners() const;
 
   bool isRect() const override { return true; }
+  Vector3 placement() const override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<RectTransform>(*this); }
 };
 
