@@ -18,6 +18,7 @@
 #include "platform/services/test_ad_network.h"
 #include "platform/services/test_ad_network_config.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/pointer_script.h"
 #include "services/time_manager.h"
 #include "player_options.h"
 #include "screen_output.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   }
 
   try {
+    const auto input = options->input.empty() ? PointerScript{} : PointerScript::Load(options->input);
     EngineOptions eo;
     eo.virtualClock = false;
     eo.app = options->ToApplication();
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
       TimeManager::hostAry[i] = options->timeServers[i];
     }
     if (options->timePort) TimeManager::port = *options->timePort;
+    PointerScript::Play(engine, input);
 
     ScreenOutput output(engine, options->output);
     RegisterLaunchComponents();

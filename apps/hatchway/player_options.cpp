@@ -50,6 +50,10 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   cli.add_option("--time-port", o.timePort, "SNTP port (default 123)");
   cli.add_option("--ads", o.ads, "settings of the test ad network (JSON: delays, failures, reward and close times)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--input", o.input,
+                 "script of pointer inputs at screen points, one a line: TIME press|move|release|tap X Y, or TIME "
+                 "wheel X Y DX DY; TIME in seconds since the start or +S after the line before; origin bottom left")
+      ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.output.atEnd, "write a PNG picture of the screen at the end of the run to FILE")
       ->type_name("FILE");
   std::pair<double, std::filesystem::path> every;

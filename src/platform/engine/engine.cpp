@@ -84,6 +84,7 @@ void Engine::Step(float dt) {
   scene.UpdateAll();
   tweens.Advance(Time::deltaTime, Time::unscaledDeltaTime);
   for (auto& hook : frameHooks_) hook(Time::deltaTime);
+  events.Process();
   scenes.Tick();
   scene.ProcessDestroyQueue();
 }

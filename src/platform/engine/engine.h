@@ -18,6 +18,7 @@
 #include "platform/engine/wall_clock.h"
 #include "platform/services/services.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/event_system.h"
 
 namespace hatchway {
 
@@ -54,8 +55,8 @@ class Engine {
   static Engine& Current();
   static bool HasCurrent();
 
-  // One frame: time, posted main-thread work, starts, routines, updates, tweens, scene loads,
-  // destruction.
+  // One frame: time, posted main-thread work, starts, routines, updates, tweens, pointer events,
+  // scene loads, destruction.
   void Step(float dt);
   // Steps in real time at the target frame rate until stop() is true.
   void RunRealtime(const std::function<bool()>& stop);
@@ -81,6 +82,7 @@ class Engine {
   Tweens tweens;
   SceneGraph scene{routines};
   SceneManager scenes{*this};
+  EventSystem events{scene};
   Resources resources;
 
  private:
