@@ -8,7 +8,7 @@
 
 namespace hatchway {
 
-ScreenOutput::ScreenOutput(const Engine& engine, ScreenOutputOptions options)
+ScreenOutput::ScreenOutput(Engine& engine, ScreenOutputOptions options)
     : engine_(engine), options_(std::move(options)) {
   if (options_.window) window_ = std::make_unique<Window>("hatchway", engine.screen.width, engine.screen.height);
   if (options_.every) nextShot_ = *options_.every;
@@ -28,8 +28,10 @@ bool ScreenOutput::AfterFrame() {
   }
   if (!window_) return true;
   window_->Present(frame);
-  std::vector<WindowInput> input;
-  return window_->Poll(input);
+  std::vector<PointerInput> input;
+  const bool open = window_->Poll(input);
+  for (const auto& i : input) engine_.events.Feed(i);
+  return open;
 }
 
 void ScreenOutput::Finish() {

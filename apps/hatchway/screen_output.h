@@ -1,6 +1,6 @@
 #pragma once
-// What the player shows of the screen: a window with the frames as they run, numbered
-// screenshots every few seconds, and a screenshot at the end of the run.
+// What the player shows of the screen: a window with the frames as they run (its mouse taps and
+// scrolls), numbered screenshots every few seconds, and a screenshot at the end of the run.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,17 +22,17 @@ struct ScreenOutputOptions {
 class ScreenOutput {
  public:
   // Opens the window if asked: std::runtime_error saying why when it cannot.
-  ScreenOutput(const Engine& engine, ScreenOutputOptions options);
+  ScreenOutput(Engine& engine, ScreenOutputOptions options);
 
   bool any() const { return options_.window || options_.every || !options_.atEnd.empty(); }
-  // After each frame. False once the window has been closed. Throws when a screenshot cannot be
-  // written.
+  // After each frame; the window's mouse reaches the engine's pointer events in the next frame.
+  // False once the window has been closed. Throws when a screenshot cannot be written.
   bool AfterFrame();
   // At the end of the run.
   void Finish();
 
  private:
-  const Engine& engine_;
+  Engine& engine_;
   ScreenOutputOptions options_;
   UiRenderer renderer_;
   std::unique_ptr<Window> window_;

@@ -92,8 +92,11 @@ TEST(TextRenderTest, LinesBreakAtSpacesAndBetweenChineseCharactersButNotAtNoBrea
   };
   EXPECT_TRUE(firstLine("aaaa bbbb cccc"));
   EXPECT_FALSE(firstLine("aaaa bbbb\xc2\xa0" "cccc"));
-  EXPECT_EQ(LayOutText(fonts, "aaaa\xc2\xa0" "bbbb\xc2\xa0" "cccc", width, 100, style).lines, 1);
   EXPECT_EQ(LayOutText(fonts, "aaaa\nbbbb", 1000, 100, style).lines, 2);
+  // A word wider than the line is broken where it overflows, and stays inside.
+  const auto joined = LayOutText(fonts, "aaaa\xc2\xa0" "bbbb\xc2\xa0" "cccc", width, 100, style);
+  EXPECT_EQ(joined.lines, 2);
+  for (const auto& g : joined.glyphs) EXPECT_LT(g.x64, width * 64);
   style.wrap = false;
   EXPECT_EQ(LayOutText(fonts, "aaaa bbbb cccc", width, 100, style).lines, 1);
   style.wrap = true;

@@ -26,7 +26,7 @@ Bitmap Pattern(int w, int h) {
 
 // Polls the window until done() holds, at most two seconds.
 template <class Done>
-bool PollUntil(Window& window, std::vector<WindowInput>& input, Done done) {
+bool PollUntil(Window& window, std::vector<PointerInput>& input, Done done) {
   for (int i = 0; i < 200; ++i) {
     window.Poll(input);
     if (done()) return true;
@@ -35,9 +35,13 @@ bool PollUntil(Window& window, std::vector<WindowInput>& input, Done done) {
   return false;
 }
 
+bool Released(const std::vector<PointerInput>& input) {
+  return !input.empty() && input.back().action == PointerInput::Action::Release;
+}
+
 // The server shows the window once it has mapped it: present until the picture is there.
 bool ShowUntilSeen(Window& window, const test::VirtualDisplay& display, const Bitmap& frame, float scale = 1) {
-  std::vector<WindowInput> ignored;
+  std::vector<PointerInput> ignored;
   return PollUntil(window, ignored, [&] {
     window.Present(frame);
     const Bitmap seen = display.Capture(window.x11Window());
@@ -63,22 +67,18 @@ TEST(WindowTest, ShowsTheFrameAndReportsClicksInScreenPixels) {
   ASSERT_NE(window.x11Window(), 0u);
   const Bitmap frame = Pattern(320, 480);
   EXPECT_TRUE(ShowUntilSeen(window, display, frame));
-  std::vector<WindowInput> input;
+  std::vector<PointerInput> input;
 
   display.Click(window.x11Window(), 100, 200);
-  auto pressed = [&](WindowInput::Kind kind) {
-    for (const auto& i : input)
-      if (i.kind == kind) return true;
-    return false;
-  };
-  ASSERT_TRUE(PollUntil(window, input, [&] { return pressed(WindowInput::Kind::Up); }));
-  std::vector<WindowInput> clicks;
+  ASSERT_TRUE(PollUntil(window, input, [&] { return Released(input); }));
+  std::vector<PointerInput> clicks;
   for (const auto& i : input)
-    if (i.kind != WindowInput::Kind::Move) clicks.push_back(i);
+    if (i.action != PointerInput::Action::Move) clicks.push_back(i);
   ASSERT_EQ(clicks.size(), 2u);
-  EXPECT_EQ(clicks[0].kind, WindowInput::Kind::Down);
-  EXPECT_EQ(clicks[0].position, (Vector2{100, 200}));
-  EXPECT_EQ(clicks[1].position, (Vector2{100, 200}));
+  EXPECT_EQ(clicks[0].action, PointerInput::Action::Press);
+  // 200 down from the top of a screen 480 tall.
+  EXPECT_EQ(clicks[0].position, (Vector2{100, 280}));
+  EXPECT_EQ(clicks[1].position, (Vector2{100, 280}));
 }
 
 TEST(WindowTest, ATallScreenIsScaledDownToFitAndClicksScaledBack) {
@@ -86,11 +86,11 @@ TEST(WindowTest, ATallScreenIsScaledDownToFitAndClicksScaledBack) {
   Window window("tall", 1080, 1920);
   EXPECT_LT(window.scale() * 1920, 768);
   ASSERT_TRUE(ShowUntilSeen(window, display, Pattern(1080, 1920), window.scale()));
-  std::vector<WindowInput> input;
+  std::vector<PointerInput> input;
   display.Click(window.x11Window(), 100, 200);
-  ASSERT_TRUE(PollUntil(window, input, [&] { return !input.empty() && input.back().kind == WindowInput::Kind::Up; }));
+  ASSERT_TRUE(PollUntil(window, input, [&] { return Released(input); }));
   EXPECT_NEAR(input.back().position.x, 100 / window.scale(), 0.01);
-  EXPECT_NEAR(input.back().position.y, 200 / window.scale(), 0.01);
+  EXPECT_NEAR(input.back().position.y, 1920 - 200 / window.scale(), 0.01);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/utf8.h"
 #include "platform/render/raster.h"
 
 namespace hatchway {
@@ -88,28 +89,6 @@ Paragraph Shape(FontSet& fonts, std::u32string text, int size64, std::vector<cha
   return p;
 }
 
-std::u32string CodePoints(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t c = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-    bool ok = len > 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto cont = static_cast<unsigned char>(s[i + k]);
-      ok = (cont & 0xC0) == 0x80;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    ok = ok && c >= least[len] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    out.push_back(ok ? c : 0xFFFD);
-    i += ok ? len : 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float height, const TextStyle& style) {
@@ -118,7 +97,7 @@ TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float 
   const auto metrics = fonts.Metrics(layout.size64);
   const int lineStep = static_cast<int>(std::lround(metrics.height * style.lineSpacing));
   const int maxWidth = style.wrap ? static_cast<int>(width * 64) : 0;
-  const std::u32string all = CodePoints(utf8);
+  const std::u32string all = DecodeUtf8(utf8);
 
   struct Line {
     const Paragraph* para;
@@ -143,15 +122,16 @@ TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float 
       for (std::size_t i = a; i < b; ++i) w += p.advance[i];
       return w;
     };
+    // lastBreak: the last place in the line where it may end; a word wider than a whole line is
+    // broken where it overflows.
     std::size_t lineStart = 0, lastBreak = 0;
-    for (std::size_t i = 1; i <= n; ++i) {
-      if (i < n && !BreakBefore(p.text, i)) continue;
-      // [lineStart, i) is the line if the word ending at i still fits.
-      if (maxWidth > 0 && lastBreak > lineStart && measure(lineStart, i) > maxWidth) {
-        lines.push_back({&p, lineStart, lastBreak, measure(lineStart, lastBreak)});
-        lineStart = lastBreak;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > lineStart && BreakBefore(p.text, i)) lastBreak = i;
+      while (maxWidth > 0 && i > lineStart && p.text[i] != U' ' && measure(lineStart, i + 1) > maxWidth) {
+        const std::size_t end = lastBreak > lineStart ? lastBreak : i;
+        lines.push_back({&p, lineStart, end, measure(lineStart, end)});
+        lineStart = end;
       }
-      lastBreak = i;
     }
     lines.push_back({&p, lineStart, n, measure(lineStart, n)});
   }

@@ -70,9 +70,10 @@ void Window::Present(const Bitmap& frame) {
   SDL_RenderPresent(sdl_->renderer);
 }
 
-bool Window::Poll(std::vector<WindowInput>& input) {
+bool Window::Poll(std::vector<PointerInput>& input) {
   bool open = true;
-  auto at = [&](int x, int y) { return Vector2{x / scale_, y / scale_}; };
+  // Window pixels from the top left to screen points from the bottom left.
+  auto at = [&](int x, int y) { return Vector2{x / scale_, height_ - y / scale_}; };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -82,17 +83,17 @@ bool Window::Poll(std::vector<WindowInput>& input) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        input.push_back({e.type == SDL_MOUSEBUTTONDOWN ? WindowInput::Kind::Down : WindowInput::Kind::Up,
-                         at(e.button.x, e.button.y), {}});
+        input.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PointerInput::Action::Press : PointerInput::Action::Release,
+                         at(e.button.x, e.button.y), {}, InputButton::Left});
         break;
       case SDL_MOUSEMOTION:
-        input.push_back({WindowInput::Kind::Move, at(e.motion.x, e.motion.y), {}});
+        input.push_back({PointerInput::Action::Move, at(e.motion.x, e.motion.y), {}, InputButton::Left});
         break;
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        input.push_back({WindowInput::Kind::Scroll, at(x, y), {e.wheel.preciseX * flip, e.wheel.preciseY * flip}});
+        input.push_back({PointerInput::Action::Wheel, at(x, y), {e.wheel.preciseX * flip, e.wheel.preciseY * flip}, InputButton::Left});
         break;
       }
       default:

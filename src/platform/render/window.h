@@ -1,21 +1,15 @@
 #pragma once
 // A desktop window (SDL2) that shows frames, the screen scaled down to fit the desktop, and
-// reports the mouse and its wheel in screen pixels. Main thread only.
+// reports the mouse's left button, its moves and its wheel as pointer input at screen points.
+// Main thread only.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/engine/math.h"
 #include "platform/render/bitmap.h"
+#include "platform/ui/pointer_input.h"
 
 namespace hatchway {
-
-struct WindowInput {
-  enum class Kind { Down, Up, Move, Scroll };
-  Kind kind = Kind::Move;
-  Vector2 position;  // screen pixels from the top-left corner
-  Vector2 scroll;    // wheel steps, up and right positive
-};
 
 class Window {
  public:
@@ -28,7 +22,7 @@ class Window {
   // The frame must have the screen's size.
   void Present(const Bitmap& frame);
   // Appends what the mouse did since the last call; false once the window has been closed.
-  bool Poll(std::vector<WindowInput>& input);
+  bool Poll(std::vector<PointerInput>& input);
   // Window pixels per screen pixel (1 when the screen fits the desktop).
   float scale() const { return scale_; }
   // The X11 window id under an X server, else 0 (tests read the display with it).
