@@ -80,6 +80,23 @@ Bitmap VirtualDisplay::Capture(unsigned long window) const {
   return out;
 }
 
+unsigned long VirtualDisplay::FindWindow(int width, int height) const {
+  Display* d = x_->display;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  unsigned long found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(d, children[i], &attrs) && attrs.map_state == IsViewable && attrs.width == width &&
+        attrs.height == height) {
+      found = children[i];
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 void VirtualDisplay::Click(unsigned long window, int x, int y) const {
   Display* d = x_->display;
   XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);

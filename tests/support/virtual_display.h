@@ -20,6 +20,8 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   // The pixels of an X window as the server holds them, opaque.
   Bitmap Capture(unsigned long window) const;
+  // A window on the screen of that size, shown; 0 when there is none.
+  unsigned long FindWindow(int width, int height) const;
   // Moves the pointer to a point of the window and presses and releases the left button.
   void Click(unsigned long window, int x, int y) const;
 
