@@ -3,8 +3,14 @@
 
 #include <cmath>
 
+#include "platform/core/parallel_for.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/rect_transform.h"
 #include "platform/render/raster.h"
 #include "platform/render/text_render.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 
 namespace hatchway {
 namespace {
@@ -65,6 +71,26 @@ void BM_Text(benchmark::State& state) {
   state.SetLabel("two lines wrapped to four, laid out and drawn");
 }
 BENCHMARK(BM_Text)->Unit(benchmark::kMicrosecond);
+
+// A whole screen drawn by the renderer: a see-through 256x256 picture stretched over all of it,
+// in bands of rows on several threads.
+void BM_ScreenWithPicture(benchmark::State& state) {
+  Engine engine;
+  auto* canvas = engine.scene.Create("Canvas", true);
+  canvas->AddComponent<Canvas>();
+  auto* node = engine.scene.Create("Picture", true, canvas->transform());
+  auto* rt = static_cast<RectTransform*>(node->transform());
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  std::vector<std::uint8_t> pixels(256 * 256 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  node->AddComponent<Image>()->texture = std::make_shared<Texture>("picture", 256, 256, std::move(pixels));
+  UiRenderer renderer;
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.Render(engine).row(0));
+  state.counters["threads"] = static_cast<double>(ParallelThreads());
+}
+BENCHMARK(BM_ScreenWithPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace hatchway
