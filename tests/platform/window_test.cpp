@@ -60,7 +60,7 @@ TEST(WindowTest, RefusesClearlyWithoutADisplay) {
   }
 }
 
-TEST(WindowTest, ShowsTheFrameAndReportsClicksInScreenPixels) {
+TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixels) {
   test::VirtualDisplay display(1024, 768);
   Window window("frames", 320, 480);
   ASSERT_EQ(window.scale(), 1.0f);
@@ -79,6 +79,21 @@ TEST(WindowTest, ShowsTheFrameAndReportsClicksInScreenPixels) {
   // 200 down from the top of a screen 480 tall.
   EXPECT_EQ(clicks[0].position, (Vector2{100, 280}));
   EXPECT_EQ(clicks[1].position, (Vector2{100, 280}));
+
+  // The wheel, where the pointer is: away from the user is up.
+  input.clear();
+  display.Wheel(window.x11Window(), 50, 60, true);
+  display.Wheel(window.x11Window(), 50, 60, false);
+  std::vector<PointerInput> wheel;
+  ASSERT_TRUE(PollUntil(window, input, [&] {
+    wheel.clear();
+    for (const auto& i : input)
+      if (i.action == PointerInput::Action::Wheel) wheel.push_back(i);
+    return wheel.size() == 2;
+  }));
+  EXPECT_EQ(wheel[0].position, (Vector2{50, 420}));
+  EXPECT_EQ(wheel[0].scroll, (Vector2{0, 1}));
+  EXPECT_EQ(wheel[1].scroll, (Vector2{0, -1}));
 }
 
 TEST(WindowTest, ATallScreenIsScaledDownToFitAndClicksScaledBack) {

@@ -97,13 +97,23 @@ unsigned long VirtualDisplay::FindWindow(int width, int height) const {
   return found;
 }
 
-void VirtualDisplay::Click(unsigned long window, int x, int y) const {
-  Display* d = x_->display;
+namespace {
+
+// X reports the wheel as buttons 4 (up) and 5 (down).
+void Press(Display* d, unsigned long window, int x, int y, unsigned button) {
   XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
   XSync(d, False);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  XTestFakeButtonEvent(d, button, False, CurrentTime);
   XSync(d, False);
+}
+
+}  // namespace
+
+void VirtualDisplay::Click(unsigned long window, int x, int y) const { Press(x_->display, window, x, y, 1); }
+
+void VirtualDisplay::Wheel(unsigned long window, int x, int y, bool up) const {
+  Press(x_->display, window, x, y, up ? 4 : 5);
 }
 
 }  // namespace hatchway::test

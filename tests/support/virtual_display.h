@@ -1,6 +1,6 @@
 #pragma once
 // An X server of its own for one test (Xvfb on a free display number), with DISPLAY set to it
-// while it lives. Reads the screen back and moves and clicks the pointer through XTest.
+// while it lives. Reads the screen back, and moves, clicks and scrolls the pointer through XTest.
 #include <memory>
 #include <string>
 
@@ -24,6 +24,8 @@ class VirtualDisplay {
   unsigned long FindWindow(int width, int height) const;
   // Moves the pointer to a point of the window and presses and releases the left button.
   void Click(unsigned long window, int x, int y) const;
+  // Turns the wheel one step there, away from the user (up) or towards.
+  void Wheel(unsigned long window, int x, int y, bool up) const;
 
  private:
   int pid_ = -1;
