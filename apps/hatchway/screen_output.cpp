@@ -18,7 +18,7 @@ bool ScreenOutput::AfterFrame() {
   if (Time::frameCount == 0) return true;  // nothing has run yet
   const bool shoot = options_.every && Time::unscaledTime >= nextShot_;
   if (!window_ && !shoot) return true;
-  const Bitmap& frame = renderer_.Render(engine_);
+  const Bitmap& frame = Draw();
   if (shoot) {
     char name[32];
     std::snprintf(name, sizeof name, "screen-%04d.png", ++shots_);
@@ -36,7 +36,12 @@ bool ScreenOutput::AfterFrame() {
 
 void ScreenOutput::Finish() {
   if (options_.atEnd.empty()) return;
-  WritePng(options_.atEnd, renderer_.Render(engine_));
+  WritePng(options_.atEnd, Draw());
+}
+
+const Bitmap& ScreenOutput::Draw() {
+  if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
+  return renderer_->Render(engine_);
 }
 
 }  // namespace hatchway

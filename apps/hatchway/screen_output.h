@@ -24,7 +24,6 @@ class ScreenOutput {
   // Opens the window if asked: std::runtime_error saying why when it cannot.
   ScreenOutput(Engine& engine, ScreenOutputOptions options);
 
-  bool any() const { return options_.window || options_.every || !options_.atEnd.empty(); }
   // After each frame; the window's mouse reaches the engine's pointer events in the next frame.
   // False once the window has been closed. Throws when a screenshot cannot be written.
   bool AfterFrame();
@@ -32,9 +31,12 @@ class ScreenOutput {
   void Finish();
 
  private:
+  // Drawn only when asked: a headless run needs no fonts.
+  const Bitmap& Draw();
+
   Engine& engine_;
   ScreenOutputOptions options_;
-  UiRenderer renderer_;
+  std::unique_ptr<UiRenderer> renderer_;
   std::unique_ptr<Window> window_;
   double nextShot_ = 0;
   int shots_ = 0;
