@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "platform/text/rtl_shaper.h"
+
 namespace hatchway {
 namespace {
 
@@ -41,6 +43,14 @@ TEST(TextRenderTest, ArabicPresentationFormsAndBothChineseScriptsHaveGlyphs) {
     const auto layout = LayOutText(fonts, text, 500, 100, {});
     EXPECT_TRUE(layout.missing.empty()) << text;
     for (const auto& g : layout.glyphs) EXPECT_NE(g.glyph, 0u) << text;
+  }
+  // Persian and Arabic through the right-to-left fix, marks and digits included.
+  for (const char* logical : {"\xd8\xaf\xd8\xb1 \xd8\xad\xd8\xa7\xd9\x84 \xd8\xa8\xd8\xa7\xd8\xb1\xda\xaf\xd8\xb0\xd8\xa7\xd8\xb1\xdb\x8c 12",
+                              "\xd9\x84\xd8\xa7 \xd8\xb3\xd9\x8e\xd9\x84\xd8\xa7\xd9\x85"}) {
+    const std::string shown = RtlShaper::Shape(logical, {.showDiacritics = true, .arabicIndicDigits = true});
+    const auto layout = LayOutText(fonts, shown, 500, 100, {});
+    EXPECT_TRUE(layout.missing.empty()) << logical;
+    for (const auto& g : layout.glyphs) EXPECT_NE(g.glyph, 0u) << logical;
   }
   // A character no face has is reported, and still takes a place.
   const auto layout = LayOutText(fonts, "a\xf4\x8f\xbf\xbd" "b", 500, 100, {});
