@@ -3,6 +3,7 @@
 // anew instead.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -99,6 +100,31 @@ TEST_P(LoadingPictures, EveryTextHasItsGlyphsAndStaysAcrossItsRectangle) {
       EXPECT_GE(m.x, 0) << child << ": " << text->text;
       EXPECT_LE(m.x + m.image->width, width + 1) << child << ": " << text->text;
     }
+  }
+}
+
+// The angle of the spinner's bright head about its middle, in degrees clockwise on the screen.
+float HeadAngle(const Bitmap& frame, const Transform& circle) {
+  const auto corners = static_cast<const RectTransform&>(circle).GetWorldCorners();
+  const float cx = (corners[0].x + corners[2].x) / 2, cy = frame.height() - (corners[0].y + corners[2].y) / 2;
+  double sx = 0, sy = 0;
+  for (int y = static_cast<int>(cy) - 100; y < cy + 100; ++y)
+    for (int x = static_cast<int>(cx) - 100; x < cx + 100; ++x) {
+      const Rgba c = frame.at(x, y);
+      if (c.r > 200 && c.g > 150 && c.b < 120) sx += x + 0.5 - cx, sy += y + 0.5 - cy;
+    }
+  return static_cast<float>(std::atan2(sy, sx) * 180 / 3.14159265358979);
+}
+
+TEST(LoadingSpinner, TurnsClockwiseAQuarterEveryQuarterSecond) {
+  test::LoadingScreen screen;
+  UiRenderer renderer;
+  float before = HeadAngle(renderer.Render(screen.engine()), *screen.loading().circle);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    screen.Step(0.25f);
+    const float now = HeadAngle(renderer.Render(screen.engine()), *screen.loading().circle);
+    EXPECT_NEAR(std::remainder(now - before, 360.0f), 90, 3) << "quarter " << quarter;
+    before = now;
   }
 }
 
