@@ -7,9 +7,27 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define HATCHWAY_LSAN 1
+#endif
+#endif
+
 namespace hatchway {
 
 namespace {
+
+// SDL and the X and bus libraries it loads keep a few records past SDL_Quit (they unload the
+// libraries that point at them): not ours to free, so the leak checker ignores them.
+struct IgnoreLibraryLeaks {
+#ifdef HATCHWAY_LSAN
+  IgnoreLibraryLeaks() { __lsan_disable(); }
+  ~IgnoreLibraryLeaks() { __lsan_enable(); }
+#else
+  IgnoreLibraryLeaks() {}
+#endif
+};
 
 bool Set(const char* name) {
   const char* v = std::getenv(name);
@@ -24,10 +42,12 @@ struct Window::Sdl {
   SDL_Texture* texture = nullptr;
 
   ~Sdl() {
+    IgnoreLibraryLeaks ignore;
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // All of SDL, not only its video part: that also lets go of its connection to the session bus.
+    SDL_Quit();
   }
 };
 
@@ -37,6 +57,7 @@ Window::Window(const std::string& title, int width, int height) : width_(width),
         "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set): run without --window, "
         "or under a virtual display (xvfb-run)");
   }
+  IgnoreLibraryLeaks ignore;
   // The player keeps its own interrupt handling.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -51,7 +72,8 @@ Window::Window(const std::string& title, int width, int height) : width_(width),
   }
   const int w = std::max(1, static_cast<int>(width * scale_)), h = std::max(1, static_cast<int>(height * scale_));
   sdl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
-  if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
+  // Frames are drawn already: the renderer only copies and scales them, no graphics driver needed.
+  if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl_->renderer) {
     sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
   }
@@ -64,6 +86,7 @@ Window::~Window() = default;
 
 void Window::Present(const Bitmap& frame) {
   if (frame.width() != width_ || frame.height() != height_) throw std::invalid_argument("frame of the wrong size");
+  IgnoreLibraryLeaks ignore;
   SDL_UpdateTexture(sdl_->texture, nullptr, frame.pixels().data(), width_ * 4);
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
@@ -71,6 +94,7 @@ void Window::Present(const Bitmap& frame) {
 }
 
 bool Window::Poll(std::vector<PointerInput>& input) {
+  IgnoreLibraryLeaks ignore;
   bool open = true;
   // Window pixels from the top left to screen points from the bottom left.
   auto at = [&](int x, int y) { return Vector2{x / scale_, height_ - y / scale_}; };
@@ -104,6 +128,7 @@ bool Window::Poll(std::vector<PointerInput>& input) {
 }
 
 unsigned long Window::x11Window() const {
+  IgnoreLibraryLeaks ignore;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(sdl_->window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
