@@ -59,8 +59,8 @@ void BM_Text(benchmark::State& state) {
   auto& fonts = FontSet::System();
   Bitmap screen(kWidth, kHeight);
   screen.Clear({0, 0, 0, 255});
-  const char* text = "Fehler beim Abrufen der neuesten Version\nBitte \xc3\xbc" "berpr\xc3\xbc" "fen Sie das Netzwerk und "
-                     "versuchen Sie es erneut";
+  const char* text = "Fehler beim Abrufen der neuesten Version\nBitte \xc3\xbc" "berpr\xc3\xbc" "fen Sie das Netzwerk "
+                     "und versuchen Sie es erneut";
   TextStyle style;
   style.size = 40;
   style.horizontal = TextHorizontal::Center;

@@ -45,7 +45,8 @@ TEST(TextRenderTest, ArabicPresentationFormsAndBothChineseScriptsHaveGlyphs) {
     for (const auto& g : layout.glyphs) EXPECT_NE(g.glyph, 0u) << text;
   }
   // Persian and Arabic through the right-to-left fix, marks and digits included.
-  for (const char* logical : {"\xd8\xaf\xd8\xb1 \xd8\xad\xd8\xa7\xd9\x84 \xd8\xa8\xd8\xa7\xd8\xb1\xda\xaf\xd8\xb0\xd8\xa7\xd8\xb1\xdb\x8c 12",
+  for (const char* logical : {"\xd8\xaf\xd8\xb1 \xd8\xad\xd8\xa7\xd9\x84 "
+                              "\xd8\xa8\xd8\xa7\xd8\xb1\xda\xaf\xd8\xb0\xd8\xa7\xd8\xb1\xdb\x8c 12",
                               "\xd9\x84\xd8\xa7 \xd8\xb3\xd9\x8e\xd9\x84\xd8\xa7\xd9\x85"}) {
     const std::string shown = RtlShaper::Shape(logical, {.showDiacritics = true, .arabicIndicDigits = true});
     const auto layout = LayOutText(fonts, shown, 500, 100, {});

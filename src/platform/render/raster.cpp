@@ -193,7 +193,8 @@ void DrawImage(Bitmap& dst, const Quad& quad, PixelView src, Rgba tint, Band ban
       const std::uint32_t *r0, *r1;
       const std::uint32_t wy = rowOf(fy + dy * i, r0, r1);
       const int x0 = static_cast<int>(px >> 16);
-      Over(out, tinted(Lerp(column(r0, r1, x0, wy), column(r0, r1, x0 + 1, wy), static_cast<std::uint32_t>(px >> 8) & 0xFF)));
+      const std::uint32_t wx = static_cast<std::uint32_t>(px >> 8) & 0xFF;
+      Over(out, tinted(Lerp(column(r0, r1, x0, wy), column(r0, r1, x0 + 1, wy), wx)));
     }
   });
 }
@@ -208,7 +209,8 @@ void DrawMask(Bitmap& dst, int x, int y, const Mask& mask, Rgba c, Band band) {
     std::uint8_t* row = dst.row(y + my);
     for (int mx = xFrom; mx < xTo; ++mx) {
       if (cov[mx] == 0) continue;
-      const std::uint32_t p = cov[mx] == 255 ? colour : Scale2(colour & kLanes, cov[mx]) | (Scale2((colour >> 8) & kLanes, cov[mx]) << 8);
+      const std::uint32_t p =
+          cov[mx] == 255 ? colour : Scale2(colour & kLanes, cov[mx]) | (Scale2((colour >> 8) & kLanes, cov[mx]) << 8);
       Over(row + (x + mx) * 4, p);
     }
   }

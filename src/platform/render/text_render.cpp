@@ -144,7 +144,9 @@ TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float 
                                                                               : room);
   for (const auto& line : lines) {
     const int spare = static_cast<int>(width * 64) - line.width;
-    int pen = style.horizontal == TextHorizontal::Left ? 0 : style.horizontal == TextHorizontal::Center ? spare / 2 : spare;
+    int pen = style.horizontal == TextHorizontal::Left     ? 0
+              : style.horizontal == TextHorizontal::Center ? spare / 2
+                                                           : spare;
     const auto& p = *line.para;
     for (std::size_t g = 0; g < p.glyphs.size(); ++g) {
       const auto& sg = p.glyphs[g];

@@ -71,11 +71,13 @@ Window::Window(const std::string& title, int width, int height) : width_(width),
     scale_ = std::min({1.0f, 0.95f * desk.w / width, 0.9f * desk.h / height});
   }
   const int w = std::max(1, static_cast<int>(width * scale_)), h = std::max(1, static_cast<int>(height * scale_));
-  sdl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+  sdl_->window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
   // Frames are drawn already: the renderer only copies and scales them, no graphics driver needed.
   if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl_->renderer) {
-    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    sdl_->texture =
+        SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
   }
   if (!sdl_->texture) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   // Frames are shown as they are, not blended over the window's last contents.
@@ -117,7 +119,8 @@ bool Window::Poll(std::vector<PointerInput>& input) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        input.push_back({PointerInput::Action::Wheel, at(x, y), {e.wheel.preciseX * flip, e.wheel.preciseY * flip}, InputButton::Left});
+        const Vector2 turned{e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+        input.push_back({PointerInput::Action::Wheel, at(x, y), turned, InputButton::Left});
         break;
       }
       default:
