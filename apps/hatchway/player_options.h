@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/application.h"
+#include "platform/engine/screen.h"
 #include "screen_output.h"
 
 namespace hatchway {
@@ -24,6 +25,9 @@ struct PlayerOptions {
   std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults
   std::filesystem::path input;  // a script of timed pointer inputs (platform/ui/pointer_script.h)
   ScreenOutputOptions output;
+  Screen screen;
+  bool logScreen = false;
+  std::optional<double> tapRetry;  // seconds after the retry screen opens
 
   Application ToApplication() const;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,10 @@ struct PlayerRun {
   std::string out;
 };
 
-PlayerRun Player(const std::string& args) {
+// env: assignments for the player's environment ("LANG=pt_BR.UTF-8"), or nothing.
+PlayerRun Player(const std::string& args, const std::string& env = "") {
   // The network clock asks a closed loopback port, never the public servers.
-  std::string cmd = std::string(HATCHWAY_BINARY_DIR) +
+  std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(HATCHWAY_BINARY_DIR) +
                     "/apps/hatchway/hatchway --time-server 127.0.0.1 --time-server 127.0.0.1 --time-port 9 " + args +
                     " 2>&1";
   PlayerRun r{-1, {}};
@@ -121,13 +123,49 @@ TEST(PlayerAds, TheTestAdNetworkLoadsEachKindAfterItsInitialisationAndShowsTheGa
 TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   PlayerRun help = Player("--help");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds"}) {
+  for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds",
+                             "--log-screen", "--tap-retry", "--screen"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(Player("--platform ios").exitCode, 0);
   EXPECT_NE(Player("--frames -3").exitCode, 0);
   EXPECT_NE(Player("--screenshot-every 0 dir").exitCode, 0);
   EXPECT_NE(Player("--screenshot-every 1").exitCode, 0);
+  for (const char* bad : {"--screen 1080", "--screen 0x1920", "--screen 1080x", "--screen 20000x10", "--tap-retry -1"}) {
+    PlayerRun r = Player(bad);
+    EXPECT_NE(r.exitCode, 0) << bad;
+    EXPECT_NE(r.out.find(std::string(bad).substr(0, std::string(bad).find(' '))), std::string::npos) << r.out;
+  }
+}
+
+// What --log-screen shows of the loading screen, in the language of the player's environment.
+TEST(PlayerScreen, TheLoadingScreenSpeaksTheLanguageOfTheEnvironment) {
+  struct Case {
+    const char* lang;
+    const char* title;
+    const char* tip;
+  };
+  for (const Case& c : {Case{"pt_BR.UTF-8", "Carregando", "Fone de ouvido recomendado"},
+                        Case{"zh_TW.UTF-8", "加載中", "推薦使用耳機"}}) {
+    TempDir tmp;
+    PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --log-screen --screen 720x1280 --seconds 2.6",
+                         std::string("-u LC_ALL -u LC_MESSAGES LANG=") + c.lang);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Count(r.out, std::string("screen text LoadingCanvas/Loading/Text: ") + c.title + "\n"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, std::string("screen text LoadingCanvas/Loading/TextTips: ") + c.tip + "\n"), 1u) << r.out;
+    // The opening climb to 15%: rising, each value once.
+    const std::string percent = "screen text LoadingCanvas/Loading/TextPercent: ";
+    std::vector<int> shown;
+    for (auto at = r.out.find(percent); at != std::string::npos; at = r.out.find(percent, at + 1))
+      shown.push_back(std::stoi(r.out.substr(at + percent.size())));
+    ASSERT_GE(shown.size(), 3u) << r.out;
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 15) << r.out;
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()) &&
+                std::adjacent_find(shown.begin(), shown.end()) == shown.end())
+        << r.out;
+    EXPECT_EQ(Count(r.out, "screen retry"), 0u) << r.out;
+  }
 }
 
 TEST(PlayerScreen, ScreenshotsAtTheEndAndEverySoOften) {
