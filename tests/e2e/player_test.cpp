@@ -170,13 +170,20 @@ TEST(PlayerScreen, TheLoadingScreenSpeaksTheLanguageOfTheEnvironment) {
 
 TEST(PlayerScreen, ScreenshotsAtTheEndAndEverySoOften) {
   TempDir tmp;
-  PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --seconds 1.2 --screenshot " +
-                       (tmp / "pictures/end.png").string() + " --screenshot-every 0.25 " + (tmp / "every").string());
+  PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --screen 720x1280 --seconds 1.2 " +
+                       "--screenshot " + (tmp / "pictures/end.png").string() + " --screenshot-every 0.25 " +
+                       (tmp / "every").string());
   ASSERT_EQ(r.exitCode, 0) << r.out;
   auto end = ReadPng(tmp / "pictures/end.png");
   ASSERT_TRUE(end);
-  EXPECT_EQ(end->width(), 1080);
-  EXPECT_EQ(end->height(), 1920);
+  EXPECT_EQ(end->width(), 720);
+  EXPECT_EQ(end->height(), 1280);
+  // The loading screen's background at the top, its title drawn in the middle.
+  EXPECT_EQ(end->at(360, 5), (Rgba{23, 28, 51, 255}));
+  int title = 0;
+  for (int y = 300; y < 600; ++y)
+    for (int x = 0; x < 720; ++x) title += end->at(x, y).r > 200;
+  EXPECT_GT(title, 500);
   std::vector<std::string> shots;
   for (const auto& e : fs::directory_iterator(tmp / "every")) shots.push_back(e.path().filename().string());
   std::sort(shots.begin(), shots.end());
