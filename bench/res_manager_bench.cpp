@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 constexpr int kQueued = 10000;
 
 std::string Name(int i) { return "group" + std::to_string(i % 200) + "/bundle" + std::to_string(i) + ".ab"; }
+int Size(int i) { return 1000 + i % 5000; }
 
 // Five lines per bundle: two assets, one dependency on an earlier bundle.
 std::vector<std::string> Manifest(int bundles) {
@@ -40,7 +41,7 @@ std::vector<std::string> Manifest(int bundles) {
     const std::string stem = "Assets/Resources/group" + std::to_string(i % 200) + "/asset" + std::to_string(i);
     lines.push_back(Name(i));
     lines.push_back(stem + ".prefab," + stem + ".png");
-    lines.push_back(std::to_string(1000 + i % 5000));
+    lines.push_back(std::to_string(Size(i)));
     lines.push_back(std::to_string(i % 4));
     lines.push_back(i > 0 ? std::to_string(i / 2) : "");
   }
@@ -80,7 +81,8 @@ std::unique_ptr<Engine> MakeEngine(bool http, const char* persistent) {
   return engine;
 }
 
-// The folder of a catalogue of that many bundles, every other one on disk already.
+// The folder of a catalogue of that many bundles, every other one on disk already at its size
+// (sparse: the size is what is looked at).
 fs::path FolderOf(int bundles) { return Root().path / ("persistent-" + std::to_string(bundles)); }
 
 // Its manifest, and its folder filled, once per size for the whole run.
@@ -91,7 +93,8 @@ const std::vector<std::string>& BigManifest(int bundles) {
     for (int i = 0; i < bundles; i += 2) {
       const fs::path file = FolderOf(bundles) / Name(i);
       fs::create_directories(file.parent_path());
-      std::ofstream(file) << 'x';
+      std::ofstream{file};
+      fs::resize_file(file, static_cast<std::uintmax_t>(Size(i)));
     }
     it->second = Manifest(bundles);
   }

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "platform/engine/application.h"
+#include "platform/engine/screen.h"
 
 namespace hatchway {
+
+// The run went on as asked, but preference or events-log writes failed and their changes are lost.
+inline constexpr int kExitLostWrites = 2;
 
 struct PlayerOptions {
   std::filesystem::path data;
@@ -18,15 +22,19 @@ struct PlayerOptions {
   std::string platform = "editor";
   std::optional<long> frames;
   std::optional<double> seconds;
+  bool untilScript = false;  // stop once the boot reaches the script runtime's start-up
   std::vector<std::string> timeServers;  // replaces the build's two SNTP hosts when given
   std::optional<std::uint16_t> timePort;
   std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults
+  Screen screen;
+  bool logScreen = false;
+  std::optional<double> tapRetry;  // seconds after the retry screen opens
 
   Application ToApplication() const;
 };
 
 // Parses argv; on --help or a bad option prints what CLI11 prints and returns the exit code in
-// exitCode with no options.
+// exitCode with no options. The folders come back absolute: they end up in file:// URLs.
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode);
 
 }  // namespace hatchway

@@ -34,14 +34,16 @@ bool MayBeTempFile(std::string_view relative) {
 
 // One listing of the folder instead of a look at the disk per bundle. Temporary files of
 // writes cut short by a killed process are removed; they never count as a bundle.
-std::vector<std::string> ListBundleFiles(const fs::path& persistent) {
-  std::vector<std::string> files = ListFilesRecursive(persistent);
-  if (std::any_of(files.begin(), files.end(), MayBeTempFile)) {
+std::vector<ListedFile> ListBundleFiles(const fs::path& persistent) {
+  std::vector<ListedFile> files = ListFilesWithSizes(persistent);
+  if (std::any_of(files.begin(), files.end(), [](const ListedFile& f) { return MayBeTempFile(f.path); })) {
     RemoveStaleTempFiles(persistent);
-    std::erase_if(files, [&](const std::string& f) { return MayBeTempFile(f) && !fs::exists(persistent / f); });
+    std::erase_if(files, [&](const ListedFile& f) { return MayBeTempFile(f.path) && !fs::exists(persistent / f.path); });
   }
   return files;
 }
+
+constexpr std::int64_t kNotListed = -1;
 
 constexpr std::size_t kFilesPerPiece = 4096;
 
@@ -65,7 +67,7 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   // a second thread would only take turns with this one.
   const fs::path persistent = Engine::Current().app.persistentDataPath;
   const bool alongside = ParallelThreads() > 1;
-  std::future<std::vector<std::string>> listing;
+  std::future<std::vector<ListedFile>> listing;
   if (alongside) listing = std::async(std::launch::async, ListBundleFiles, persistent);
 
   // The folders as GetStreamingPath/GetPersistentPath join them, ready for a name to be
@@ -86,7 +88,7 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
       item.abFile = Joined(persistentPrefix, item.abFileName);
     }
   });
-  std::vector<std::string> files;
+  std::vector<ListedFile> files;
   try {
     files = alongside ? listing.get() : ListBundleFiles(persistent);
   } catch (const std::exception& e) {
@@ -99,20 +101,28 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
     return false;
   }
   // abFile is the folder joined with the name, so it equals a listed file's full path exactly
-  // when the relative names are equal: one lookup per file marks the first record of its name
-  // (files differ, so no two mark the same record), and none is needed per record.
+  // when the relative names are equal: one lookup per file finds the first record of its name
+  // (files differ, so no two find the same record), and none is needed per record. A file of
+  // another size is a different bundle or one cut short: it is fetched again.
   auto& items = manifest.items;
   const NameIndex& firstOfName = manifest.firstOfName;
+  // Only needed for the later records of a repeated name, which are not looked up.
+  std::vector<std::int64_t> listedSize(manifest.repeatedNames ? items.size() : 0, kNotListed);
   ParallelFor(files.size(), kFilesPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
     constexpr std::size_t kAhead = 8;
     for (std::size_t f = from; f < to; ++f) {
-      if (f + kAhead < to) firstOfName.Prefetch(NameIndex::Hash(files[f + kAhead]));
-      const std::size_t at = firstOfName.Find(files[f]);
-      if (at != NameIndex::npos) items[at]->abFileExists = true;
+      if (f + kAhead < to) firstOfName.Prefetch(NameIndex::Hash(files[f + kAhead].path));
+      const std::size_t at = firstOfName.Find(files[f].path);
+      if (at == NameIndex::npos) continue;
+      ResItem& item = *items[at];
+      // A shipped one is present already, whatever is on disk.
+      if (static_cast<std::int64_t>(files[f].size) == item.size) item.abFileExists = true;
+      if (!listedSize.empty()) listedSize[at] = static_cast<std::int64_t>(files[f].size);
     }
   });
-  if (manifest.repeatedNames) {
-    for (auto& item : items) item->abFileExists = items[firstOfName.Find(item->abFileName)]->abFileExists;
+  for (std::size_t r = 0; !listedSize.empty() && r < items.size(); ++r) {
+    const std::size_t first = firstOfName.Find(items[r]->abFileName);
+    if (first != r && listedSize[first] == items[r]->size) items[r]->abFileExists = true;
   }
 
   const std::size_t offset = resItemList.size();

@@ -47,10 +47,11 @@ TEST_F(BootTest, WithoutServerStartsBuiltInGameOnceDestroysMainAndKeepsScheduler
   // What Main marked to survive scene loads survives one.
   e.scenes.AddScene("Next", nlohmann::json::parse(R"({"objects": []})"), "test");
   ASSERT_TRUE(e.scenes.LoadScene("Next"));
-  for (const char* name : {"Launcher", "BgmAudioSource", kAnalyticsObjectName, kAttributionObjectName}) {
+  // So does the loading screen, which only the game code clears.
+  for (const char* name : {"Launcher", "BgmAudioSource", kAnalyticsObjectName, kAttributionObjectName, "LoadingCanvas",
+                           "Loading", "LoadingCamera"}) {
     EXPECT_NE(SceneObject::Find(name), nullptr) << name;
   }
-  EXPECT_EQ(SceneObject::Find("Loading"), nullptr);
 
   auto events = Events();
   bool entered = std::any_of(events.begin(), events.end(), [](const std::string& l) {
@@ -61,12 +62,18 @@ TEST_F(BootTest, WithoutServerStartsBuiltInGameOnceDestroysMainAndKeepsScheduler
 }
 
 TEST_F(BootTest, StartSequenceCallsTheServicesInOrderThenTheClockThenTheEvent) {
+  // A listed server keeps Main alive past its first frame; without one the boot may end in it.
+  WritePackageFile("http.dat", "http://127.0.0.1:9/cdn\n");
   auto& e = Start();
   e.services.ads = std::make_shared<TestAdNetwork>(TestAdNetworkConfig{}, events);
   ASSERT_TRUE(e.scenes.LoadScene("LoadingScene"));
   e.Step(0);
   ASSERT_FALSE(log.Lines().empty());
   EXPECT_EQ(log.Lines().front().text, "------start------");
+  // The loading screen, found through the object "Loading", has started beside it.
+  ASSERT_NE(FindMain()->loading, nullptr);
+  EXPECT_EQ(FindMain()->loading, SceneObject::Find("Loading")->GetComponent<Loading>());
+  EXPECT_TRUE(FindMain()->loading->started());
 
   // kind:id of each event; the app-services completion comes from a background task, at any time.
   std::vector<std::string> calls;
@@ -88,17 +95,6 @@ TEST_F(BootTest, MissingServerListBootsLikeAnEmptyOne) {
   Ref<Main> main = FindMain();
   ASSERT_TRUE(StepUntil([&] { return !main; }));
   EXPECT_EQ(gameStarts, 1);
-}
-
-TEST_F(BootTest, ListedServerStopsWithAClearLineAndKeepsMain) {
-  WritePackageFile("http.dat", "http://127.0.0.1:9/cdn\n");
-  Start();
-  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
-  Ref<Main> main = FindMain();
-  ASSERT_TRUE(StepUntil([&] { return log.Contains(LogLevel::Error, "Main.Run: a content server is listed"); }));
-  for (int i = 0; i < 3; ++i) engine->Step(1.0f / 60);
-  EXPECT_TRUE(main);
-  EXPECT_EQ(gameStarts, 0);
 }
 
 TEST_F(BootTest, InitializeLoadsTheLoadingSceneOnlyWhenAnotherRuns) {
