@@ -134,20 +134,24 @@ BENCHMARK(BM_PrepareForAb)
     ->UseRealTime()
     ->MinTime(1);
 
-// The yardstick: the same folder listed by find(1), process start included.
+// The yardsticks: the same folder listed by find(1), process start included; argument 2 also
+// prints each file's size, which takes a stat per file as the catalogue's size check does.
 void BM_FindTypeF(benchmark::State& state) {
   const int bundles = static_cast<int>(state.range(0));
   BigManifest(bundles);
-  const std::string command = "find '" + FolderOf(bundles).string() + "' -type f > /dev/null";
+  const std::string command = "find '" + FolderOf(bundles).string() + "' -type f" +
+                              (state.range(1) ? " -printf '%s %P\\n'" : "") + " > /dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
   }
 }
 BENCHMARK(BM_FindTypeF)
-    ->ArgName("bundles")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"bundles", "sizes"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1);
