@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/engine/rect_transform.h"
@@ -84,9 +85,7 @@ void SceneGraph::Discard(SceneObject* obj) {
   if (!obj || obj->destroyed_) return;
   Unlink(obj);
   DestroyNow(obj);
-  for (auto& o : objects_)
-    if (o->destroyed_) graveyard_.push_back(o);
-  std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+  Sweep();
 }
 
 void SceneGraph::Destroy(SceneObject* obj, float delay) {
@@ -195,23 +194,27 @@ void SceneGraph::StartPending() {
         continue;
       }
       c->started_ = true;
-      updating_.push_back(c);
+      updating_.push_back({c, c.get()});
       c->Start();
     }
     startReady_.clear();  // lets go of the components before the next pass looks again
   }
 }
 
-
 void SceneGraph::UpdateAll() {
+  // One pass that also drops the destroyed and those found to have no Update of their own.
+  std::size_t kept = 0;
+  constexpr std::size_t kAhead = 8;  // components fetched that many turns ahead
   for (std::size_t i = 0; i < updating_.size(); ++i) {
-    auto c = updating_[i].lock();
+    // Only fetched, never read: the component may be gone.
+    if (i + kAhead < updating_.size()) __builtin_prefetch(updating_[i + kAhead].address);
+    auto c = updating_[i].component.lock();
     if (c && c->isActiveAndEnabled()) c->Update();
+    if (!c || c->destroyed_ || c->inheritsUpdate_) continue;
+    if (kept != i) updating_[kept] = std::move(updating_[i]);
+    ++kept;
   }
-  std::erase_if(updating_, [](const auto& w) {
-    auto c = w.lock();
-    return !c || c->destroyed_;
-  });
+  updating_.resize(kept);
 }
 
 void SceneGraph::BroadcastPause(bool paused) {
@@ -238,6 +241,20 @@ void SceneGraph::DestroyNow(SceneObject* obj) {
   for (auto* child : std::vector<Transform*>(obj->transform_->children())) DestroyNow(child->gameObject());
   for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_)) DestroyComponentNow(c.get());
   obj->destroyed_ = true;
+  unswept_ = true;
+}
+
+void SceneGraph::Sweep() {
+  if (!std::exchange(unswept_, false)) return;
+  std::size_t kept = 0;
+  for (auto& o : objects_) {
+    if (o->destroyed_) {
+      graveyard_.push_back(std::move(o));
+    } else {
+      objects_[kept++] = std::move(o);
+    }
+  }
+  objects_.resize(kept);
 }
 
 void SceneGraph::Unlink(SceneObject* obj) {
@@ -265,9 +282,7 @@ void SceneGraph::ProcessDestroyQueue() {
       }
     }
   }
-  for (auto& o : objects_)
-    if (o->destroyed_) graveyard_.push_back(o);
-  std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+  Sweep();
   graveyard_.clear();
   componentGraveyard_.clear();
 }
@@ -276,9 +291,7 @@ void SceneGraph::UnloadScenesExcept(int keep) {
   for (auto* root : Roots())
     if (root->scene_ != kPersistentScene && root->scene_ != keep) DestroyNow(root);
   // Memory goes at the end of the frame: code of a destroyed object may be running now.
-  for (auto& o : objects_)
-    if (o->destroyed_) graveyard_.push_back(o);
-  std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+  Sweep();
 }
 
 }  // namespace hatchway

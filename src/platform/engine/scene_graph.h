@@ -74,6 +74,8 @@ class SceneGraph {
   void DestroyNow(SceneObject* obj);
   void DestroyComponentNow(Component* c);
   void Unlink(SceneObject* obj);
+  // Moves the objects destroyed since the last sweep from objects_ to the graveyard.
+  void Sweep();
 
   struct Pending {
     double at;
@@ -85,7 +87,11 @@ class SceneGraph {
   std::vector<std::shared_ptr<SceneObject>> objects_;  // all live objects, creation order
   std::vector<std::weak_ptr<Component>> toStart_;
   std::vector<std::shared_ptr<Component>> startReady_;  // one pass of StartPending
-  std::vector<std::weak_ptr<Component>> updating_;
+  struct Updating {
+    std::weak_ptr<Component> component;
+    const void* address;  // of the component, to fetch it ahead
+  };
+  std::vector<Updating> updating_;
   std::vector<Pending> destroyQueue_;
   std::vector<std::shared_ptr<SceneObject>> graveyard_;
   std::vector<std::shared_ptr<Component>> componentGraveyard_;
@@ -93,6 +99,7 @@ class SceneGraph {
   int scene_ = 0;
   int lastScene_ = 0;
   int building_ = 0;
+  bool unswept_ = false;  // objects_ holds destroyed ones
 };
 
 }  // namespace hatchway
