@@ -5,7 +5,7 @@
 #include <future>
 #include <unordered_set>
 
-#include "platform/core/log.h"
+#include "platform/core/fail.h"
 #include "platform/core/parallel_for.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/paths.h"
@@ -13,6 +13,7 @@
 #include "platform/storage/folder_listing.h"
 #include "resources/manifest.h"
 #include "resources/res_manager.h"
+#include "resources/texts.h"
 
 namespace hatchway {
 
@@ -43,6 +44,8 @@ std::vector<ListedFile> ListBundleFiles(const fs::path& persistent) {
   return files;
 }
 
+constexpr std::string_view kPrepareForAb = "ResManager.PrepareForAb";
+
 constexpr std::int64_t kNotListed = -1;
 
 constexpr std::size_t kItemsPerPiece = 4096;
@@ -71,14 +74,12 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   try {
     files = listing.get();
   } catch (const std::exception& e) {
-    Log::Error(std::string("跟踪ResManager.PrepareForAb cannot list ") + persistent.string() + ": " + e.what());
+    LogTrace(kPrepareForAb, std::string(resources_texts::kCannotList) + persistent.string() + ": " + e.what());
     return false;
   }
-  if (manifest.error) {
-    Log::Error("跟踪ResManager.PrepareForAb manifest line " + std::to_string(manifest.error->line) + ": " +
-               manifest.error->message);
-    return false;
-  }
+  HW_FAIL_COND_V(manifest.error, false, kPrepareForAb,
+                 std::string(resources_texts::kManifestLine) + std::to_string(manifest.error->line) + ": " +
+                     manifest.error->message);
   // The size on disk of the first record of each listed name: one lookup per file, none per
   // record. Files differ, so no two write the same record.
   std::vector<std::int64_t> listedSize(manifest.items.size(), kNotListed);

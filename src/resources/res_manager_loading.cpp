@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "resources/res_manager.h"
+#include "resources/texts.h"
 #include "services/coroutine_manager.h"
 
 namespace hatchway {
@@ -35,7 +36,7 @@ ResItem* ResManager::GetResItemByLoadAB(const std::string& path) {
     if (!dep->assetBundle) LoadBundle(*dep);
   }
   LoadBundle(item);
-  if (!item.assetBundle) Log::Error("assetBundle加载异常:" + item.abFile);
+  if (!item.assetBundle) Log::Error(std::string(resources_texts::kAssetBundleLoadFailed) + item.abFile);
   return &item;
 }
 
