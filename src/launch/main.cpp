@@ -8,6 +8,8 @@
 #include "launch/loading.h"
 #include "launch/main_define.h"
 #include "launch/server_list.h"
+#include "launch/texts.h"
+#include "platform/core/fail.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -49,7 +51,8 @@ Routine Main::StreamingAssetsData::Get() {
     text = request->text();
   } else if (std::error_code ec; std::filesystem::exists(streamingAssetsPath, ec)) {
     // Absent files are part of the design (no server list); one that is there must be read.
-    Log::Error("跟踪Main.StreamingAssetsData cannot read " + streamingAssetsPath + ": " + request->error());
+    LogTrace("Main.StreamingAssetsData",
+             std::string(launch_texts::kCannotRead) + streamingAssetsPath + ": " + request->error());
   }
 }
 
@@ -60,7 +63,7 @@ void Main::Initialize() {
 
 void Main::Start() {
   auto& engine = Engine::Current();
-  Log::Info("------start------");
+  Log::Info(launch_texts::kStart);
   const auto now = engine.clock.LocalNow();
   engine.random.InitState(now.millisecond + now.tm.tm_sec * 1000 + now.tm.tm_min * 100000 +
                           now.tm.tm_hour * 10000000);
@@ -69,7 +72,7 @@ void Main::Start() {
   if (auto& analytics = engine.services.analytics) analytics->LogEvent(std::string("EnterProgress:") + "Loading");
   auto* screen = SceneObject::Find("Loading");
   loading = screen ? screen->GetComponent<Loading>() : nullptr;
-  if (!loading) Log::Error("跟踪Main.Start no loading screen: no object \"Loading\" with a Loading component");
+  if (!loading) LogTrace("Main.Start", launch_texts::kNoLoadingScreen);
   StartCoroutine(Run());
 }
 
@@ -80,12 +83,12 @@ void Main::Init() {
 
   // The scene is content: a missing object is said, not a crash, and the rest of the set-up runs.
   if (auto* bgm = SceneObject::Find("BgmAudioSource"); !bgm) {
-    Log::Error("跟踪Main.Init the loading scene has no BgmAudioSource");
+    LogTrace("Main.Init", launch_texts::kNoBgmAudioSource);
   } else {
     if (auto* source = bgm->GetComponent<AudioSource>()) {
       source->volume = engine.prefs().GetInt("SETTING_BGMUSIC", 1) == 1 ? 1.0f : 0.0f;
     } else {
-      Log::Error("跟踪Main.Init BgmAudioSource has no AudioSource");
+      LogTrace("Main.Init", launch_texts::kBgmHasNoAudioSource);
     }
     SceneObject::DontDestroyOnLoad(bgm);
   }
@@ -109,11 +112,11 @@ void Main::Init() {
   if (auto appServices = services.appServices) {
     // Completes on a background task: it only logs and creates the service's default instance.
     appServices->CheckAndFixDependenciesAsync([appServices](DependencyStatus status) {
-      Log::Info(std::string("CheckAndFixDependenciesAsync ") + ToString(status));
+      Log::Info(std::string(launch_texts::kDependencyStatus) + ToString(status));
       if (status == DependencyStatus::Available) {
         appServices->DefaultInstance();
       } else {
-        Log::Error(std::string("Could not resolve all app services dependencies: ") + ToString(status));
+        Log::Error(std::string(launch_texts::kDependenciesUnresolved) + ToString(status));
       }
     });
   }
@@ -140,7 +143,7 @@ void Main::RunDll() {
   if (auto* fn = BuiltinGameCode::Find(type, method)) {
     (*fn)();
   } else {
-    Log::Error("跟踪Main.RunDll no built-in " + startupFunc);
+    LogTrace("Main.RunDll", std::string(launch_texts::kNoBuiltIn) + startupFunc);
   }
 }
 
@@ -156,7 +159,7 @@ Routine Main::InitHttp() {
 
 void Main::OnConsentInfoUpdated(const std::optional<AdError>& error) {
   auto& ads = *Engine::Current().services.ads;
-  Log::Info(std::string("OnConsentInfoUpdated ") + (ads.IsConsentFormAvailable() ? "True" : "False"));
+  Log::Info(std::string(launch_texts::kConsentInfoUpdated) + (ads.IsConsentFormAvailable() ? "True" : "False"));
   if (error) {
     Log::Error(error->message);
     return;
