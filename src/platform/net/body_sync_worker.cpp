@@ -41,7 +41,10 @@ std::string SyncBodyFile(State& state) {
 
 }  // namespace
 
-BodySyncWorker::BodySyncWorker() : thread_([this] { Run(); }) {}
+BodySyncWorker::BodySyncWorker() {
+  threads_.reserve(kThreads);
+  for (std::size_t i = 0; i < kThreads; ++i) threads_.emplace_back([this] { Run(); });
+}
 
 BodySyncWorker::~BodySyncWorker() { Stop(); }
 
@@ -58,8 +61,10 @@ void BodySyncWorker::Stop() {
     std::lock_guard lock(mu_);
     stopping_ = true;
   }
-  wake_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  wake_.notify_all();
+  for (auto& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 void BodySyncWorker::Run() {
