@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "launch/main.h"
-#include "platform/core/log.h"
+#include "launch/texts.h"
+#include "platform/core/fail.h"
 #include "platform/core/object.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/rect_transform.h"
@@ -61,7 +62,7 @@ void Loading::Start() {
   Canvas* canvas = screen ? screen->GetComponent<Canvas>() : nullptr;
   Camera* camera = canvas ? canvas->worldCamera.get() : nullptr;
   // Without a camera the screen still works; only its camera object is not kept and cleared.
-  if (!camera) Log::Error("跟踪Loading.Start the canvas of the loading screen has no camera");
+  if (!camera) LogTrace("Loading.Start", launch_texts::kNoCamera);
   destroyObjectList.emplace(std::vector<Ref<SceneObject>>{screen, camera ? camera->gameObject() : nullptr});
   for (const auto& obj : *destroyObjectList) SceneObject::DontDestroyOnLoad(obj.get());
 
@@ -200,7 +201,7 @@ void Loading::RemoveAudioListener() {
   SceneObject* screen = destroyObjectList->front().get();
   auto* listener = screen ? screen->GetComponent<AudioListener>() : nullptr;
   if (!listener) {
-    Log::Error("跟踪Loading.RemoveAudioListener the loading screen has no audio listener");
+    LogTrace("Loading.RemoveAudioListener", launch_texts::kNoAudioListener);
     return;
   }
   listener->enabled = false;

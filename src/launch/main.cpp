@@ -13,8 +13,10 @@
 #include "launch/main_define.h"
 #include "launch/server_list.h"
 #include "launch/text_lines.h"
+#include "launch/texts.h"
 #include "launch/version_answer.h"
 #include "launch/wrap_launch.h"
+#include "platform/core/fail.h"
 #include "platform/core/guid.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -79,7 +81,8 @@ Routine Main::StreamingAssetsData::Get() {
     text = request->text();
   } else if (std::error_code ec; std::filesystem::exists(streamingAssetsPath, ec)) {
     // Absent files are part of the design (no server list); one that is there must be read.
-    Log::Error("跟踪Main.StreamingAssetsData cannot read " + streamingAssetsPath + ": " + request->error());
+    LogTrace("Main.StreamingAssetsData",
+             std::string(launch_texts::kCannotRead) + streamingAssetsPath + ": " + request->error());
   }
 }
 
@@ -92,7 +95,7 @@ void Main::Initialize() {
 
 void Main::Start() {
   auto& engine = Engine::Current();
-  Log::Info("------start------");
+  Log::Info(launch_texts::kStart);
   const auto now = engine.clock.LocalNow();
   engine.random.InitState(now.millisecond + now.tm.tm_sec * 1000 + now.tm.tm_min * 100000 +
                           now.tm.tm_hour * 10000000);
@@ -101,7 +104,7 @@ void Main::Start() {
   if (auto& analytics = engine.services.analytics) analytics->LogEvent(std::string("EnterProgress:") + "Loading");
   auto* screen = SceneObject::Find("Loading");
   loading = screen ? screen->GetComponent<Loading>() : nullptr;
-  if (!loading) Log::Error("跟踪Main.Start no loading screen: no object \"Loading\" with a Loading component");
+  if (!loading) LogTrace("Main.Start", launch_texts::kNoLoadingScreen);
   StartCoroutine(Run());
 }
 
@@ -112,12 +115,12 @@ void Main::Init() {
 
   // The scene is content: a missing object is said, not a crash, and the rest of the set-up runs.
   if (auto* bgm = SceneObject::Find("BgmAudioSource"); !bgm) {
-    Log::Error("跟踪Main.Init the loading scene has no BgmAudioSource");
+    LogTrace("Main.Init", launch_texts::kNoBgmAudioSource);
   } else {
     if (auto* source = bgm->GetComponent<AudioSource>()) {
       source->volume = engine.prefs().GetInt("SETTING_BGMUSIC", 1) == 1 ? 1.0f : 0.0f;
     } else {
-      Log::Error("跟踪Main.Init BgmAudioSource has no AudioSource");
+      LogTrace("Main.Init", launch_texts::kBgmHasNoAudioSource);
     }
     SceneObject::DontDestroyOnLoad(bgm);
   }
@@ -141,11 +144,11 @@ void Main::Init() {
   if (auto appServices = services.appServices) {
     // Completes on a background task: it only logs and creates the service's default instance.
     appServices->CheckAndFixDependenciesAsync([appServices](DependencyStatus status) {
-      Log::Info(std::string("CheckAndFixDependenciesAsync ") + ToString(status));
+      Log::Info(std::string(launch_texts::kDependencyStatus) + ToString(status));
       if (status == DependencyStatus::Available) {
         appServices->DefaultInstance();
       } else {
-        Log::Error(std::string("Could not resolve all app services dependencies: ") + ToString(status));
+        Log::Error(std::string(launch_texts::kDependenciesUnresolved) + ToString(status));
       }
     });
   }
@@ -177,7 +180,7 @@ Routine Main::Run() {
     if (onScriptStep) onScriptStep(*this);
     const std::optional<std::string> failure = StartGameCode(startupFunc);
     if (!failure) break;
-    Log::Error("Main.Run: the game code did not start: " + *failure);
+    Log::Error(std::string(launch_texts::kGameCodeDidNotStart) + *failure);
     co_await loading->ShowRetry();
   }
   SceneObject::Destroy(this);
@@ -190,7 +193,7 @@ void Main::RunDll() {
   if (auto* fn = BuiltinGameCode::Find(type, method)) {
     (*fn)();
   } else {
-    Log::Error("跟踪Main.RunDll no built-in " + startupFunc);
+    LogTrace("Main.RunDll", std::string(launch_texts::kNoBuiltIn) + startupFunc);
   }
 }
 
@@ -232,7 +235,7 @@ Routine Main::DownloadVersionFile() {
     version = Trim(*packaged->text);
   } else {
     version.clear();
-    Log::Error("跟踪Main.DownloadVersionFile the package has no manifest_version.dat");
+    LogTrace("Main.DownloadVersionFile", std::string(launch_texts::kPackageHasNo) + "manifest_version.dat");
   }
   versionInside = true;
   server = "cs";
@@ -252,7 +255,7 @@ Routine Main::DownloadVersionFile() {
         std::string why;
         auto answer = ReadVersionAnswer(finished.request->text(), why);
         if (!answer) {
-          Log::Warning("Main.DownloadVersionFile: refused the answer of " + finished.request->url() + ": " + why);
+          Log::Warning(std::string(launch_texts::kRefusedAnswer) + finished.request->url() + ": " + why);
           continue;
         }
         version = std::move(answer->version);
@@ -267,7 +270,7 @@ Routine Main::DownloadVersionFile() {
         co_await NextFrame{};
         continue;
       }
-      Log::Warning("加载manifest_version文件超时，放弃加载，使用包里的版本");
+      Log::Warning(launch_texts::kVersionTimeout);
       LogAnalytics("LoadVersion:DownLoadFail:" + appVersion);
       break;
     }
@@ -289,7 +292,7 @@ Routine Main::DownloadManifestFile() {
     if (data->text) {
       manifestLineAry = CutAtLineFeeds(*data->text);
     } else {
-      Log::Error("跟踪Main.DownloadManifestFile the package has no " + name);
+      LogTrace("Main.DownloadManifestFile", std::string(launch_texts::kPackageHasNo) + name);
     }
     co_return;
   }
@@ -326,7 +329,7 @@ Routine Main::Download(std::string url, std::string file, std::string retryMsg, 
 
 void Main::OnConsentInfoUpdated(const std::optional<AdError>& error) {
   auto& ads = *Engine::Current().services.ads;
-  Log::Info(std::string("OnConsentInfoUpdated ") + (ads.IsConsentFormAvailable() ? "True" : "False"));
+  Log::Info(std::string(launch_texts::kConsentInfoUpdated) + (ads.IsConsentFormAvailable() ? "True" : "False"));
   if (error) {
     Log::Error(error->message);
     return;

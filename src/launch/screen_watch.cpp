@@ -1,6 +1,7 @@
 #include "launch/screen_watch.h"
 
 #include "launch/loading.h"
+#include "launch/texts.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -54,7 +55,7 @@ void ScreenWatch::PollRetry() {
     retryShown_ = shown;
     retryShownAt_ = Time::unscaledTime;
     tapped_ = false;
-    if (options_.logScreen) Log::Info(shown ? "screen retry shown" : "screen retry hidden");
+    if (options_.logScreen) Log::Info(shown ? launch_texts::kRetryShown : launch_texts::kRetryHidden);
   }
   if (shown && options_.tapRetryAfter && !tapped_ && Time::unscaledTime - retryShownAt_ >= *options_.tapRetryAfter) {
     tapped_ = true;
@@ -70,7 +71,7 @@ void ScreenWatch::PollTexts() {
       if (!shown.text) shown = {text, {}, false};
       const bool visible = text->isActiveAndEnabled() && !text->text.empty();
       if (visible && (!shown.visible || shown.value != text->text))
-        Log::Info("screen text " + PathOf(text->transform()) + ": " + OneLine(text->text));
+        Log::Info(std::string(launch_texts::kScreenText) + PathOf(text->transform()) + ": " + OneLine(text->text));
       shown.visible = visible;
       if (shown.value != text->text) shown.value = text->text;
     }

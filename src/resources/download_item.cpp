@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/core/log.h"
+#include "platform/core/fail.h"
 #include "platform/storage/atomic_file.h"
 #include "resources/res_manager.h"
+#include "resources/texts.h"
 
 namespace hatchway {
 
 namespace {
+
+constexpr std::string_view kExecuteHandler = "DownloadItem.ExecuteHandler";
 
 void Call(const ResLoadedHandler& handler, const ObjectPtr& result) {
   if (!handler) return;
@@ -17,9 +20,9 @@ void Call(const ResLoadedHandler& handler, const ObjectPtr& result) {
   try {
     handler(result);
   } catch (const std::exception& e) {
-    Log::Error(std::string("跟踪DownloadItem.ExecuteHandler handler failed: ") + e.what());
+    LogTrace(kExecuteHandler, std::string(resources_texts::kHandlerFailed) + ": " + e.what());
   } catch (...) {
-    Log::Error("跟踪DownloadItem.ExecuteHandler handler failed");
+    LogTrace(kExecuteHandler, resources_texts::kHandlerFailed);
   }
 }
 
@@ -75,7 +78,7 @@ bool DownloadItem::ExecuteHandler(bool success) {
           if (auto bundle = ResManager::FindByFile(path)) bundle->abFileExists = true;
         }
       } catch (const std::exception& e) {
-        Log::Error("跟踪DownloadItem.ExecuteHandler cannot write " + path + ": " + e.what());
+        LogTrace(kExecuteHandler, std::string(resources_texts::kCannotWrite) + path + ": " + e.what());
         result = nullptr;
         ok = false;
       }

@@ -25,7 +25,7 @@ class DownloadItemList {
   std::span<DownloadItem* const> ForUrl(const std::string& url) const;
 
  private:
-  friend class ResManager;
+  friend class DownloadQueue;
 
   void Append(DownloadItemPtr item);
   List::iterator Erase(List::iterator it);

@@ -7,8 +7,7 @@ namespace hatchway {
 void ResManager::Reset() {
   if (onFrame_ && CoroutineManager::instance) CoroutineManager::RemoveCoroutine(onFrame_);
   onFrame_ = nullptr;
-  downloadItemList.Clear();
-  withRequest_ = 0;
+  downloadQueue_.Clear();
   httpUrl.reset();
   resItemList.clear();
   resDict.clear();

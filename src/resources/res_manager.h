@@ -14,6 +14,7 @@
 #include "platform/engine/routine.h"
 #include "resources/download_item.h"
 #include "resources/download_item_list.h"
+#include "resources/download_queue.h"
 #include "resources/name_index.h"
 #include "resources/res_async_result.h"
 #include "resources/res_dict.h"
@@ -26,8 +27,8 @@ class ResManager {
  public:
   static constexpr const char* AB_RESOURCES_PATH = "Assets/Resources/";
   static constexpr const char* RESOURCES_PATH = "Resources/";
-  static constexpr int maxDownload = 5;  // requests running at once
-  static constexpr int maxRetryNum = 3;  // attempts of one entry
+  static constexpr int maxDownload = DownloadQueue::maxDownload;
+  static constexpr int maxRetryNum = DownloadQueue::maxRetryNum;
 
   // --- Catalogue ---------------------------------------------------------------------------
   // Base URL of the content server; nullopt until PrepareForAb stores one.
@@ -60,9 +61,15 @@ class ResManager {
   static std::string GetResourcesPath(const std::string& path);
 
   // --- Download queue ----------------------------------------------------------------------
-  static inline DownloadItemList downloadItemList;
+ private:
+  static inline DownloadQueue downloadQueue_;
 
-  // Starts the queue routine on the scheduler component; requests made before only wait.
+ public:
+  // The queue's entries, oldest first.
+  static inline const DownloadItemList& downloadItemList = downloadQueue_.entries();
+
+  // Starts the routine that pumps the queue once a frame on the scheduler component; requests
+  // made before only wait.
   static void Init();
   // Fetches url into file ("" = not written) and reports to handler (may be null) on a later
   // pass: the finished request on success, null on failure. Requests for a URL already queued
@@ -110,14 +117,11 @@ class ResManager {
   static ResItem* GetResItemByLoadAB(const std::string& path);
 
   static Routine OnFrame();
-  static int CompletionPass();
-  static void StartPass(int running);
 
   // File name (a view of its first item's abFileName) to that item's position in resItemList.
   static inline NameIndex byName_;
   static inline std::optional<std::string> streamingFolder_, persistentFolder_, dataFolder_;
   static inline RoutineHandle onFrame_;
-  static inline int withRequest_ = 0;  // entries whose request is set
 };
 
 }  // namespace hatchway

@@ -5,7 +5,7 @@
 #include <future>
 #include <unordered_set>
 
-#include "platform/core/log.h"
+#include "platform/core/fail.h"
 #include "platform/core/parallel_for.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/paths.h"
@@ -13,6 +13,7 @@
 #include "platform/storage/folder_listing.h"
 #include "resources/manifest.h"
 #include "resources/res_manager.h"
+#include "resources/texts.h"
 
 namespace hatchway {
 
@@ -42,6 +43,8 @@ std::vector<ListedFile> ListBundleFiles(const fs::path& persistent) {
   }
   return files;
 }
+
+constexpr std::string_view kPrepareForAb = "ResManager.PrepareForAb";
 
 constexpr std::int64_t kNotListed = -1;
 
@@ -92,14 +95,12 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   try {
     files = alongside ? listing.get() : ListBundleFiles(persistent);
   } catch (const std::exception& e) {
-    Log::Error(std::string("跟踪ResManager.PrepareForAb cannot list ") + persistent.string() + ": " + e.what());
+    LogTrace(kPrepareForAb, std::string(resources_texts::kCannotList) + persistent.string() + ": " + e.what());
     return false;
   }
-  if (manifest.error) {
-    Log::Error("跟踪ResManager.PrepareForAb manifest line " + std::to_string(manifest.error->line) + ": " +
-               manifest.error->message);
-    return false;
-  }
+  HW_FAIL_COND_V(manifest.error, false, kPrepareForAb,
+                 std::string(resources_texts::kManifestLine) + std::to_string(manifest.error->line) + ": " +
+                     manifest.error->message);
   // abFile is the folder joined with the name, so it equals a listed file's full path exactly
   // when the relative names are equal: one lookup per file finds the first record of its name
   // (files differ, so no two find the same record), and none is needed per record. A file of

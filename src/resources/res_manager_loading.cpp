@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "resources/res_manager.h"
+#include "resources/texts.h"
 #include "services/coroutine_manager.h"
 
 namespace hatchway {
@@ -35,7 +36,7 @@ ResItem* ResManager::GetResItemByLoadAB(const std::string& path) {
     if (!dep->assetBundle) LoadBundle(*dep);
   }
   LoadBundle(item);
-  if (!item.assetBundle) Log::Error("assetBundle加载异常:" + item.abFile);
+  if (!item.assetBundle) Log::Error(std::string(resources_texts::kAssetBundleLoadFailed) + item.abFile);
   return &item;
 }
 
@@ -122,39 +123,10 @@ void ResManager::UpdateResAsyncResultProgress(ResAsyncResult& data) {
     data.bytesLoaded = data.bytesTotal = data.progress = 1;
     return;
   }
-  // Only entries with a request count, and there are at most maxDownload of them at the front
-  // of the queue: gather them once instead of looking each bundle up.
-  struct InFlight {
-    std::size_t urlHash;
-    const std::string* url;
-    float progress;
-  };
-  std::vector<InFlight> inFlight;
-  int unseen = withRequest_;
-  for (auto it = downloadItemList.begin(); unseen > 0 && it != downloadItemList.end(); ++it) {
-    const DownloadItem& entry = **it;
-    if (!entry.request) continue;
-    --unseen;
-    inFlight.push_back({std::hash<std::string>{}(entry.url), &entry.url, entry.request->downloadProgress()});
-  }
-  double loaded = 0;
-  double total = 0;
-  for (const auto& item : *data.resItemList) {
-    const double size = item->size;
-    if (item->abFileExists) {
-      loaded += size;
-    } else if (!inFlight.empty()) {
-      if (!item->urlHash_) item->urlHash_ = std::hash<std::string>{}(item->abUrl);
-      const std::size_t hash = item->urlHash_;
-      for (const auto& entry : inFlight) {
-        if (entry.urlHash == hash && *entry.url == item->abUrl) loaded += entry.progress * size;
-      }
-    }
-    total += size;
-  }
-  data.bytesLoaded = static_cast<float>(loaded);
-  data.bytesTotal = static_cast<float>(total);
-  data.progress = total > 0 ? static_cast<float>(loaded / total) : 0;
+  const DownloadQueue::Bytes bytes = downloadQueue_.Progress(*data.resItemList);
+  data.bytesLoaded = static_cast<float>(bytes.loaded);
+  data.bytesTotal = static_cast<float>(bytes.total);
+  data.progress = bytes.total > 0 ? static_cast<float>(bytes.loaded / bytes.total) : 0;
 }
 
 void ResManager::LoadScene(const std::string& path, ResLoadedHandler resLoadedHandler) {

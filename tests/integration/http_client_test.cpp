@@ -290,6 +290,30 @@ TEST(HttpClientLifetime, RequestsOutlivingTheClientEndAsConnectionErrors) {
   unsent->Abort();
 }
 
+TEST(HttpClientLifetime, BodyFilesStillBeingSyncedAreDoneWhenTheClientHasGone) {
+  LoopbackHttpServer server;
+  test::TempDir dir;
+  const std::string body = RandomBytes(1 << 20, 9);
+  server.Set("/b.ab", {.body = body});
+  auto http = std::make_unique<HttpClient>();
+  std::vector<WebRequestPtr> requests;
+  for (int i = 0; i < 8; ++i) {
+    requests.push_back(http->Get(server.Url("/b.ab")));
+    requests.back()->WriteBodyTo(dir / (std::to_string(i) + ".ab"));
+    requests.back()->SendWebRequest();
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    return std::none_of(requests.begin(), requests.end(), [](const auto& r) { return r->isTransferring(); });
+  }));
+  http.reset();
+
+  for (const auto& req : requests) {
+    ASSERT_TRUE(req->isDone());
+    EXPECT_EQ(req->result(), WebRequestResult::Success);
+    EXPECT_EQ(req->text(), body);
+  }
+}
+
 // Other tests rely on this: a server stopped under a waiting request never hands it a success.
 TEST(HttpClientLifetime, ServerStoppingUnderAWaitingRequestIsNoSuccess) {
   HttpClient http;

@@ -3,6 +3,7 @@
 //
 //   HW_FAIL_NULL(resItem, "ResManager.DownloadResItem", "resItem");  // 跟踪ResManager.DownloadResItem resItem==null
 //   HW_FAIL_REPEATED_INIT(onFrame_, "ResManager");                   // ResManager不允许重复执行初始化
+//   HW_FAIL_COND_V(error, false, "ResManager.PrepareForAb", what);   // 跟踪ResManager.PrepareForAb <what>
 //
 // The _V forms return a value; the plain forms return from a void function.
 #include <string_view>
@@ -26,6 +27,15 @@ void LogRepeatedInit(std::string_view manager);
     }                                              \
   } while (0)
 #define HW_FAIL_NULL(value, where, name) HW_FAIL_NULL_V(value, , where, name)
+
+// what is only worked out when cond holds.
+#define HW_FAIL_COND_V(cond, retval, where, what) \
+  do {                                            \
+    if (cond) {                                   \
+      ::hatchway::LogTrace((where), (what));      \
+      return retval;                              \
+    }                                             \
+  } while (0)
 
 #define HW_FAIL_REPEATED_INIT_V(initialised, retval, manager) \
   do {                                                        \

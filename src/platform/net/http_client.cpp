@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/body_sync_worker.h"
 #include "platform/net/web_request_state.h"
 
 namespace hatchway {
@@ -123,6 +124,8 @@ struct HttpClient::Impl {
   std::vector<std::shared_ptr<State>> incoming;  // sent, not yet picked up by the network thread
   bool stopping = false;
   std::thread thread;
+  // Fed by the network thread, so stopped after it.
+  BodySyncWorker syncs;
 
  private:
   // Network thread only.
@@ -156,6 +159,7 @@ void HttpClient::Impl::Stop() {
   }
   curl_multi_wakeup(multi);
   if (thread.joinable()) thread.join();
+  syncs.Stop();
 }
 
 void HttpClient::Impl::Run() {
@@ -223,36 +227,6 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   active_.push_back(std::move(transfer));
 }
 
-// The body's file reaches the disk off the main thread, so the main thread only renames it, and
-// the request keeps a copy of its own to read from. A body that cannot be synced or kept fails
-// the transfer, as what came is only in the file. Returns why, or nothing.
-std::string SyncBodyFile(State& state) {
-  std::lock_guard lock(state.mu);
-  if (state.done.load(std::memory_order_relaxed) || state.bodyTarget.empty()) return {};
-  try {
-    // An empty body never called the writer: its file is made here.
-    if (!state.bodyFile) state.bodyFile = std::make_unique<AtomicFile>(state.bodyTarget);
-    state.bodyFile->Sync();
-  } catch (const std::exception& e) {
-    state.bodyFile.reset();
-    return state.bodyInFile ? e.what() : std::string();
-  }
-  if (!state.bodyInFile) return {};
-  try {
-    state.bodyCopy = std::make_unique<PrivateCopy>(state.bodyFile->path());
-  } catch (const std::exception&) {
-    // No room for the copy: the request keeps its body in memory instead.
-    try {
-      state.body = ReadFileBytes(state.bodyFile->path());
-      state.bodyInFile = false;
-    } catch (const std::exception& e) {
-      state.bodyFile.reset();
-      return e.what();
-    }
-  }
-  return {};
-}
-
 void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   const auto it = std::find_if(active_.begin(), active_.end(),
                                [easy](const auto& t) { return t->easy == easy; });
@@ -264,13 +238,9 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
     transfer.state->Finish(WebRequestResult::ProtocolError, status,
                            "HTTP error " + std::to_string(status));
   } else if (code == CURLE_OK && !transfer.state->bodyTarget.empty()) {
-    // Syncing waits for the disk: on a thread of its own, the other transfers go on meanwhile.
+    // The body's file reaches the disk off the main thread, so the main thread only renames it.
     transfer.state->transferEnded.store(true, std::memory_order_release);
-    std::thread([state = transfer.state, status] {
-      std::string failure = SyncBodyFile(*state);
-      state->Finish(failure.empty() ? WebRequestResult::Success : WebRequestResult::DataProcessingError, status,
-                    std::move(failure));
-    }).detach();
+    syncs.Add(transfer.state, status);
   } else if (code == CURLE_OK) {
     transfer.state->Finish(WebRequestResult::Success, status, {});
   } else if (transfer.state->overLimit || code == CURLE_FILESIZE_EXCEEDED) {

@@ -1,0 +1,15 @@
+#pragma once
+// The resource manager's fixed log texts, named once. Trace texts follow the step they are
+// logged for (see platform/core/fail.h).
+#include <string_view>
+
+namespace hatchway::resources_texts {
+
+inline constexpr std::string_view kAssetBundleLoadFailed = "assetBundle加载异常:";  // + the bundle's file
+
+inline constexpr std::string_view kHandlerFailed = "handler failed";
+inline constexpr std::string_view kCannotWrite = "cannot write ";
+inline constexpr std::string_view kCannotList = "cannot list ";
+inline constexpr std::string_view kManifestLine = "manifest line ";
+
+}  // namespace hatchway::resources_texts
