@@ -142,12 +142,18 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
                              "--until-script"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_NE(Player("--platform ios").exitCode, 0);
-  EXPECT_NE(Player("--frames -3").exitCode, 0);
-  for (const char* bad : {"--screen 1080", "--screen 0x1920", "--screen 1080x", "--screen 20000x10", "--tap-retry -1"}) {
+  // Each names its option and the value, says what was expected, and is a run that could not start.
+  for (const char* bad : {"--platform ios", "--frames -3", "--frames 0", "--seconds abc", "--seconds 0",
+                          "--tap-retry -1", "--time-port 70000", "--screen 1080", "--screen 0x1920",
+                          "--screen 1080x", "--screen 20000x10", "--data /nonexistent/data", "--no-such-option"}) {
     PlayerRun r = Player(bad);
-    EXPECT_NE(r.exitCode, 0) << bad;
-    EXPECT_NE(r.out.find(std::string(bad).substr(0, std::string(bad).find(' '))), std::string::npos) << r.out;
+    const std::string_view text(bad);
+    const std::size_t space = std::min(text.find(' '), text.size());
+    EXPECT_EQ(r.exitCode, 1) << bad << "\n" << r.out;
+    EXPECT_NE(r.out.find(text.substr(0, space)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(text.substr(std::min(space + 1, text.size()))), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("0.000000"), std::string::npos) << "no range up to the largest double\n" << r.out;
+    EXPECT_EQ(r.out.find("LoadingScene"), std::string::npos) << r.out;
   }
 }
 
