@@ -63,7 +63,7 @@ void PrintTo(const ForeignModule& m, std::ostream* os) { *os << m.name; }
 
 class ServedForeignModuleTest : public ::testing::TestWithParam<ForeignModule> {};
 
-TEST_P(ServedForeignModuleTest, NeverRunsAndLeavesTheRetryScreenUpWithAnErrorLine) {
+TEST_P(ServedForeignModuleTest, NeverRunsLeavesTheRetryScreenUpWithAnErrorLineAndIsFetchedAgainNextStart) {
   const ForeignModule& c = GetParam();
   TempDir served;
   fs::copy(c.content().content(), served / "content", fs::copy_options::recursive);
@@ -79,6 +79,14 @@ TEST_P(ServedForeignModuleTest, NeverRunsAndLeavesTheRetryScreenUpWithAnErrorLin
   EXPECT_NE(run.err.find("Main.Run: the game code did not start: "), std::string::npos) << run.err;
   EXPECT_TRUE(run.showedRetry()) << run.out;
   EXPECT_NE(At(run, "screen text LoadingCanvas/Loading/TextError: "), std::string::npos) << run.out;
+
+  // The refused bundle does not stay on the device: once the server has the right module the
+  // next start runs it.
+  ServeProcess mended(PackedContent::Demo().content());
+  player.ListServers({mended.url()});
+  run = player.Play(2, c.build);
+  EXPECT_NE(At(run, "MainManager: the Lua game has started"), std::string::npos) << run.out << run.err;
+  EXPECT_FALSE(run.showedRetry()) << run.out;
 }
 
 void ChangeAByteOfTheModuleBundle(const fs::path& served) {
