@@ -169,6 +169,7 @@ Routine Main::Run() {
   platform = EnumPLATFORM::android;
   co_await InitHttp();
   if (httpUrlList.empty()) {
+    if (onScriptStep) onScriptStep(*this);
     RunDll();
     SceneObject::Destroy(this);
     co_return;

@@ -65,17 +65,22 @@ std::string ReadAll(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class PlayerTest : public ::testing::TestWithParam<bool> {};
+// The demo's data folder with no server: no http.dat, or one listing none.
+class PlayerTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(HATCHWAY_SOURCE_DIR) / "demo" / "data", tmp / "data", fs::copy_options::recursive);
+    fs::remove(tmp / "data" / "package" / "http.dat");
+    if (GetParam()) tmp.Write("data/package/http.dat", "servers\n");
+  }
+  std::string Folders() const {
+    return "--data " + (tmp / "data").string() + " --persistent " + (tmp / "persistent").string();
+  }
+  TempDir tmp;
+};
 
 TEST_P(PlayerTest, BootsTheDemoWithoutServerAndKeepsRunning) {
-  const bool withServerList = GetParam();
-  TempDir tmp;
-  fs::copy(fs::path(HATCHWAY_SOURCE_DIR) / "demo" / "data", tmp / "data", fs::copy_options::recursive);
-  fs::remove(tmp / "data" / "package" / "http.dat");
-  if (withServerList) tmp.Write("data/package/http.dat", "servers\n");
-
-  PlayerRun r = Player("--data " + (tmp / "data").string() + " --persistent " + (tmp / "persistent").string() +
-                 " --seconds 1.5");
+  PlayerRun r = Player(Folders() + " --seconds 1.5");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(Count(r.out, "------start------"), 1u) << r.out;
   EXPECT_EQ(Count(r.out, "MainManager.Init: the built-in game has started"), 1u) << r.out;
@@ -84,6 +89,14 @@ TEST_P(PlayerTest, BootsTheDemoWithoutServerAndKeepsRunning) {
 
   std::string events = ReadAll(tmp / "persistent" / "events.jsonl");
   EXPECT_NE(events.find(R"("id":"EnterProgress:Loading")"), std::string::npos) << events;
+}
+
+TEST_P(PlayerTest, UntilScriptStopsWhereTheBuiltInGameStarts) {
+  PlayerRun r = Player(Folders() + " --until-script --seconds 30");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(Count(r.out, "hatchway: the boot reached the script step after "), 1u) << r.out;
+  EXPECT_NE(r.out.find("no content server listed, the built-in game"), std::string::npos) << r.out;
+  EXPECT_EQ(Count(r.out, "MainManager: running"), 0u) << "stopped there, not at the time limit\n" << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerList, PlayerTest, ::testing::Values(true, false),
