@@ -76,7 +76,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   cli.add_option("--seconds", o.seconds, "stop after this many seconds")->check(NumberFrom(false));
   cli.add_flag("--until-script", o.untilScript,
                "stop once the boot has fetched what the game needs and reaches the script runtime's start-up");
-  cli.add_option("--time-server", o.timeServers, "SNTP host to ask instead of the build's two (give it twice)")
+  cli.add_option("--time-server", o.timeServers,
+                 "SNTP host to ask instead of the build's two (given once, it stands for both)")
       ->expected(1, 2);
   cli.add_option("--time-port", o.timePort, "SNTP port (default 123)")->check(CLI::Range(1, 65535));
   cli.add_option("--ads", o.ads, "settings of the test ad network (JSON: delays, failures, reward and close times)")
@@ -107,6 +108,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
     return std::nullopt;
   }
   if (o.persistent.empty()) o.persistent = UserDataFolder(o.package);
+  // One host given means that host only: the build's second must not be asked behind its back.
+  if (o.timeServers.size() == 1) o.timeServers.push_back(o.timeServers.front());
   o.screen = *ParseScreen(screen);
   std::error_code ec;
   for (auto* folder : {&o.data, &o.persistent}) {

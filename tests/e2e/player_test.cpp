@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -168,6 +169,16 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
     EXPECT_EQ(r.out.find("0.000000"), std::string::npos) << "no range up to the largest double\n" << r.out;
     EXPECT_EQ(r.out.find("LoadingScene"), std::string::npos) << r.out;
   }
+}
+
+TEST(PlayerOptions, OneTimeServerStandsForBothOfTheBuilds) {
+  TempDir tmp;
+  const std::string cmd = std::string(HATCHWAY_BINARY_DIR) +
+                          "/apps/hatchway/hatchway --time-server 127.0.0.1 --time-port 9 --seconds 1 --persistent " +
+                          (tmp / "persistent").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string events = ReadAll(tmp / "persistent" / "events.jsonl");
+  EXPECT_EQ(Count(events, R"("id":"ServerTimes:ConnectSuccessFail:Connection refused")"), 2u) << events;
 }
 
 // What --log-screen shows of the loading screen, in the language of the player's environment.
