@@ -79,9 +79,16 @@ int main(int argc, char** argv) {
     Main::onScriptStep = [&](const Main& main) {
       scriptStepReached = true;
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - processStart;
-      std::printf("hatchway: the boot reached the script step after %.3f s: content version %s%s from %s (server %s)\n",
-                  took.count(), main.version.c_str(), main.versionInside ? " (packaged)" : "",
-                  main.httpUrl.value_or("").c_str(), main.server.c_str());
+      if (!main.httpUrl) {
+        std::printf("hatchway: the boot reached the script step after %.3f s: no content server listed, the built-in "
+                    "game\n",
+                    took.count());
+      } else {
+        std::printf(
+            "hatchway: the boot reached the script step after %.3f s: content version %s%s from %s (server %s)\n",
+            took.count(), main.version.c_str(), main.versionInside ? " (packaged)" : "", main.httpUrl->c_str(),
+            main.server.c_str());
+      }
       std::fflush(stdout);
     };
 

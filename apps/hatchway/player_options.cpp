@@ -1,6 +1,8 @@
 #include "player_options.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <regex>
 
 #include <CLI/CLI.hpp>
@@ -24,6 +26,20 @@ std::optional<Screen> ParseScreen(const std::string& text) {
   const int width = std::stoi(m[1].str()), height = std::stoi(m[2].str());
   if (width > 16384 || height > 16384) return std::nullopt;
   return Screen{width, height};
+}
+
+// A number above 0, or of 0 and more, said plainly: CLI11's own range message spells out the
+// largest double.
+CLI::Validator NumberFrom(bool zeroToo) {
+  return CLI::Validator(
+      [zeroToo](std::string& value) -> std::string {
+        char* end = nullptr;
+        const double n = std::strtod(value.c_str(), &end);
+        const bool number = !value.empty() && *end == '\0' && std::isfinite(n);
+        if (number && (zeroToo ? n >= 0 : n > 0)) return "";
+        return std::string(zeroToo ? "expected a number of 0 or more" : "expected a number above 0") + ", not " + value;
+      },
+      zeroToo ? "NONNEGATIVE" : "POSITIVE");
 }
 
 }  // namespace
@@ -56,13 +72,14 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                  "v_ is a release build")
       ->check(CLI::IsMember({"editor", "android"}))
       ->capture_default_str();
-  cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
-  cli.add_option("--seconds", o.seconds, "stop after this many seconds")->check(CLI::PositiveNumber);
+  cli.add_option("--frames", o.frames, "stop after this many frames")->check(NumberFrom(false));
+  cli.add_option("--seconds", o.seconds, "stop after this many seconds")->check(NumberFrom(false));
   cli.add_flag("--until-script", o.untilScript,
                "stop once the boot has fetched what the game needs and reaches the script runtime's start-up");
-  cli.add_option("--time-server", o.timeServers, "SNTP host to ask instead of the build's two (give it twice)")
+  cli.add_option("--time-server", o.timeServers,
+                 "SNTP host to ask instead of the build's two (given once, it stands for both)")
       ->expected(1, 2);
-  cli.add_option("--time-port", o.timePort, "SNTP port (default 123)");
+  cli.add_option("--time-port", o.timePort, "SNTP port (default 123)")->check(CLI::Range(1, 65535));
   cli.add_option("--ads", o.ads, "settings of the test ad network (JSON: delays, failures, reward and close times)")
       ->check(CLI::ExistingFile);
   cli.add_option("--input", o.input,
@@ -87,22 +104,35 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "log one line for every change of what the screen shows: a visible text set, the retry screen shown "
                "or hidden");
   cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
-      ->check(CLI::NonNegativeNumber);
+      ->check(NumberFrom(true));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = cli.exit(e);
+    // A bad option is a run that could not start, whatever CLI11's own code for it.
+    exitCode = cli.exit(e) == 0 ? 0 : 1;
+    return std::nullopt;
+  }
+  // Otherwise the first thing to fail would be the loading scene, which names neither the option
+  // nor the folder.
+  if (std::error_code ec; !std::filesystem::is_directory(o.data, ec)) {
+    std::cerr << "--data: not a folder: " << o.data.string() << "\nRun with --help for more information.\n";
+    exitCode = 1;
     return std::nullopt;
   }
   if (everyOption->count()) {
     if (!(every.first > 0)) {
-      exitCode = cli.exit(CLI::ValidationError("--screenshot-every", "the seconds must be above 0"));
+      std::ostringstream given;
+      given << every.first;
+      cli.exit(CLI::ValidationError("--screenshot-every", "the seconds must be above 0, not " + given.str()));
+      exitCode = 1;
       return std::nullopt;
     }
     o.output.every = every.first;
     o.output.everyDir = every.second;
   }
   if (o.persistent.empty()) o.persistent = UserDataFolder(o.package);
+  // One host given means that host only: the build's second must not be asked behind its back.
+  if (o.timeServers.size() == 1) o.timeServers.push_back(o.timeServers.front());
   o.screen = *ParseScreen(screen);
   std::error_code ec;
   for (auto* folder : {&o.data, &o.persistent}) {

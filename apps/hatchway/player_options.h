@@ -36,8 +36,8 @@ struct PlayerOptions {
   Application ToApplication() const;
 };
 
-// Parses argv; on --help or a bad option prints what CLI11 prints and returns the exit code in
-// exitCode with no options. The folders come back absolute: they end up in file:// URLs.
+// Parses argv; on --help, a bad option or a data folder that is not there prints what is wrong
+// and returns no options, with exitCode 0 after --help and 1 otherwise. The folders come back absolute: they end up in file:// URLs.
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode);
 
 }  // namespace hatchway

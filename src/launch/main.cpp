@@ -53,6 +53,18 @@ std::optional<std::string> StartGameCode(const std::string& startupFunc) {
   }
 }
 
+// Game code that could not start is fetched again by the next round or the next start. A
+// downloaded module refused at its check would otherwise stay counted present and refuse every
+// boot after it, even once the server has the right one. A packaged one is read-only.
+void ForgetGameCodeBundle() {
+  const ResItemPtr item = ResManager::resDict.Find(ScriptRuntimeManager::dllPath);
+  if (!item || item->abFile != ResManager::GetPersistentPath(item->abFileName)) return;
+  std::error_code ec;
+  std::filesystem::remove(item->abFile, ec);
+  if (ec) Log::Error("Main.Run: cannot remove " + item->abFile + ": " + ec.message());
+  item->abFileExists = false;
+}
+
 void KeepAcrossScenes(const char* name) {
   if (auto* obj = SceneObject::Find(name)) SceneObject::DontDestroyOnLoad(obj);
 }
@@ -160,6 +172,7 @@ Routine Main::Run() {
   platform = EnumPLATFORM::android;
   co_await InitHttp();
   if (httpUrlList.empty()) {
+    if (onScriptStep) onScriptStep(*this);
     RunDll();
     SceneObject::Destroy(this);
     co_return;
@@ -181,6 +194,7 @@ Routine Main::Run() {
     const std::optional<std::string> failure = StartGameCode(startupFunc);
     if (!failure) break;
     Log::Error(std::string(launch_texts::kGameCodeDidNotStart) + *failure);
+    ForgetGameCodeBundle();
     co_await loading->ShowRetry();
   }
   SceneObject::Destroy(this);

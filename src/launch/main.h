@@ -60,7 +60,8 @@ class Main : public Component {
     WebRequestPtr request;
   };
 
-  // When the boot reaches the script runtime's start-up; the player can stop there.
+  // When the boot reaches the script runtime's start-up, or the built-in game when no server is
+  // listed; the player can stop there.
   static inline std::function<void(const Main&)> onScriptStep;
 
   void Start() override;

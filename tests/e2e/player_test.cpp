@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,17 +68,22 @@ std::string ReadAll(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class PlayerTest : public ::testing::TestWithParam<bool> {};
+// The demo's data folder with no server: no http.dat, or one listing none.
+class PlayerTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(HATCHWAY_SOURCE_DIR) / "demo" / "data", tmp / "data", fs::copy_options::recursive);
+    fs::remove(tmp / "data" / "package" / "http.dat");
+    if (GetParam()) tmp.Write("data/package/http.dat", "servers\n");
+  }
+  std::string Folders() const {
+    return "--data " + (tmp / "data").string() + " --persistent " + (tmp / "persistent").string();
+  }
+  TempDir tmp;
+};
 
 TEST_P(PlayerTest, BootsTheDemoWithoutServerAndKeepsRunning) {
-  const bool withServerList = GetParam();
-  TempDir tmp;
-  fs::copy(fs::path(HATCHWAY_SOURCE_DIR) / "demo" / "data", tmp / "data", fs::copy_options::recursive);
-  fs::remove(tmp / "data" / "package" / "http.dat");
-  if (withServerList) tmp.Write("data/package/http.dat", "servers\n");
-
-  PlayerRun r = Player("--data " + (tmp / "data").string() + " --persistent " + (tmp / "persistent").string() +
-                 " --seconds 1.5");
+  PlayerRun r = Player(Folders() + " --seconds 1.5");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(Count(r.out, "------start------"), 1u) << r.out;
   EXPECT_EQ(Count(r.out, "MainManager.Init: the built-in game has started"), 1u) << r.out;
@@ -86,6 +92,14 @@ TEST_P(PlayerTest, BootsTheDemoWithoutServerAndKeepsRunning) {
 
   std::string events = ReadAll(tmp / "persistent" / "events.jsonl");
   EXPECT_NE(events.find(R"("id":"EnterProgress:Loading")"), std::string::npos) << events;
+}
+
+TEST_P(PlayerTest, UntilScriptStopsWhereTheBuiltInGameStarts) {
+  PlayerRun r = Player(Folders() + " --until-script --seconds 30");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(Count(r.out, "hatchway: the boot reached the script step after "), 1u) << r.out;
+  EXPECT_NE(r.out.find("no content server listed, the built-in game"), std::string::npos) << r.out;
+  EXPECT_EQ(Count(r.out, "MainManager: running"), 0u) << "stopped there, not at the time limit\n" << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerList, PlayerTest, ::testing::Values(true, false),
@@ -144,15 +158,34 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
                              "--until-script"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  EXPECT_NE(Player("--platform ios").exitCode, 0);
-  EXPECT_NE(Player("--frames -3").exitCode, 0);
-  EXPECT_NE(Player("--screenshot-every 0 dir").exitCode, 0);
-  EXPECT_NE(Player("--screenshot-every 1").exitCode, 0);
-  for (const char* bad : {"--screen 1080", "--screen 0x1920", "--screen 1080x", "--screen 20000x10", "--tap-retry -1"}) {
+  // Each names its option and the value, says what was expected, and is a run that could not start.
+  for (const char* bad : {"--platform ios", "--frames -3", "--frames 0", "--seconds abc", "--seconds 0",
+                          "--tap-retry -1", "--time-port 70000", "--screen 1080", "--screen 0x1920",
+                          "--screen 1080x", "--screen 20000x10", "--data /nonexistent/data", "--no-such-option"}) {
     PlayerRun r = Player(bad);
-    EXPECT_NE(r.exitCode, 0) << bad;
-    EXPECT_NE(r.out.find(std::string(bad).substr(0, std::string(bad).find(' '))), std::string::npos) << r.out;
+    const std::string_view text(bad);
+    const std::size_t space = std::min(text.find(' '), text.size());
+    EXPECT_EQ(r.exitCode, 1) << bad << "\n" << r.out;
+    EXPECT_NE(r.out.find(text.substr(0, space)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(text.substr(std::min(space + 1, text.size()))), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("0.000000"), std::string::npos) << "no range up to the largest double\n" << r.out;
+    EXPECT_EQ(r.out.find("LoadingScene"), std::string::npos) << r.out;
   }
+  for (const char* bad : {"--screenshot-every 0 dir", "--screenshot-every 1"}) {
+    PlayerRun r = Player(bad);
+    EXPECT_EQ(r.exitCode, 1) << bad << "\n" << r.out;
+    EXPECT_NE(r.out.find("--screenshot-every"), std::string::npos) << r.out;
+  }
+}
+
+TEST(PlayerOptions, OneTimeServerStandsForBothOfTheBuilds) {
+  TempDir tmp;
+  const std::string cmd = std::string(HATCHWAY_BINARY_DIR) +
+                          "/apps/hatchway/hatchway --time-server 127.0.0.1 --time-port 9 --seconds 1 --persistent " +
+                          (tmp / "persistent").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string events = ReadAll(tmp / "persistent" / "events.jsonl");
+  EXPECT_EQ(Count(events, R"("id":"ServerTimes:ConnectSuccessFail:Connection refused")"), 2u) << events;
 }
 
 // What --log-screen shows of the loading screen, in the language of the player's environment.

@@ -24,6 +24,11 @@ const fs::path kBin = HATCHWAY_BINARY_DIR;
 const fs::path kSource = HATCHWAY_SOURCE_DIR;
 const char* const kPlaceholder = "http://127.0.0.1:0";
 
+std::vector<std::string> WithWrapper(std::vector<std::string> wrapper, const std::vector<std::string>& argv) {
+  wrapper.insert(wrapper.end(), argv.begin(), argv.end());
+  return wrapper;
+}
+
 // Runs a program to its end; throws with its output when it fails.
 void RunOrThrow(const std::vector<std::string>& argv, const TempDir& dir) {
   ChildProcess p(argv, dir / "run.err");
@@ -35,19 +40,24 @@ void RunOrThrow(const std::vector<std::string>& argv, const TempDir& dir) {
 }  // namespace
 
 const PackedContent& PackedContent::Demo() {
-  static const PackedContent demo(false);
+  static const PackedContent demo(Kind::Demo);
   return demo;
 }
 
 const PackedContent& PackedContent::DemoWithLargeBundles() {
-  static const PackedContent large(true);
+  static const PackedContent large(Kind::LargeBundles);
   return large;
 }
 
-PackedContent::PackedContent(bool large) {
+const PackedContent& PackedContent::DemoSignedWithAnotherKey() {
+  static const PackedContent foreign(Kind::AnotherKey);
+  return foreign;
+}
+
+PackedContent::PackedContent(Kind kind) {
   fs::path resources = kSource / "demo/content/resources";
   auto layout = nlohmann::json::parse(ReadText(kSource / "demo/content/layout.json"));
-  if (large) {
+  if (kind == Kind::LargeBundles) {
     fs::copy(resources, dir_ / "resources", fs::copy_options::recursive);
     resources = dir_ / "resources";
     std::mt19937_64 random(7);
@@ -64,9 +74,14 @@ PackedContent::PackedContent(bool large) {
     if (b.value("level", 0) != 3 && !b.value("package", false)) bundlesForGame.push_back(b["name"]);
   }
   const std::string pack = (kBin / "apps/pack/hatchway-pack").string();
+  fs::path key = kSource / "build/dev-key/module.pem";
+  if (kind == Kind::AnotherKey) {
+    key = dir_ / "another.pem";
+    RunOrThrow({pack, "--gen-key", key.string()}, dir_);
+  }
   RunOrThrow({pack, "--resources", resources.string(), "--layout", (dir_ / "layout.json").string(), "--out",
               (dir_ / "out").string(), "--version", "1", "--app-version", "1.0", "--sign-key",
-              (kSource / "build/dev-key/module.pem").string(), "--server", kPlaceholder},
+              key.string(), "--server", kPlaceholder},
              dir_);
 }
 
@@ -111,31 +126,34 @@ void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
   dir_.Write("data/package/http.dat", text);
 }
 
-std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string>& extra) const {
+std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string>& extra,
+                                                   const std::vector<std::string>& stop) const {
   // The network clock asks a closed loopback port, never the public servers.
   std::vector<std::string> argv = {(kBin / "apps/hatchway/hatchway").string(),
                                    "--data", data().string(), "--persistent", persistent().string(),
                                    "--time-server", "127.0.0.1", "--time-server", "127.0.0.1", "--time-port", "9",
-                                   "--until-script", "--log-screen"};
+                                   "--log-screen"};
+  argv.insert(argv.end(), stop.begin(), stop.end());
   argv.insert(argv.end(), extra.begin(), extra.end());
   return argv;
 }
 
 BootRun PlayerFolders::Boot(const std::vector<std::string>& extra, std::chrono::seconds limit,
                               const std::vector<std::string>& wrapper) const {
-  return Run(wrapper, extra, limit, false);
+  return Run(WithWrapper(wrapper, PlayerArgs(extra)), limit, false);
 }
 
 BootRun PlayerFolders::BootUntilRetry(const std::vector<std::string>& extra,
                                         const std::vector<std::string>& wrapper) const {
-  return Run(wrapper, extra, 20s, true);
+  return Run(WithWrapper(wrapper, PlayerArgs(extra)), 20s, true);
 }
 
-BootRun PlayerFolders::Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
-                             std::chrono::seconds limit, bool stopOnRetry) const {
-  std::vector<std::string> argv = wrapper;
-  const auto player = PlayerArgs(extra);
-  argv.insert(argv.end(), player.begin(), player.end());
+BootRun PlayerFolders::Play(double seconds, const std::vector<std::string>& extra) const {
+  const auto limit = std::chrono::seconds(static_cast<int>(seconds) + 20);
+  return Run(PlayerArgs(extra, {"--seconds", std::to_string(seconds)}), limit, false);
+}
+
+BootRun PlayerFolders::Run(const std::vector<std::string>& argv, std::chrono::seconds limit, bool stopOnRetry) const {
   BootRun run;
   {
     ChildProcess p(argv, dir_ / "player.err");

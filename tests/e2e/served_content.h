@@ -20,6 +20,8 @@ class PackedContent {
   static const PackedContent& Demo();
   // Three more level-0 bundles of several MiB each, so that kills land in the middle of transfers.
   static const PackedContent& DemoWithLargeBundles();
+  // The demo's game code module signed with a key of its own, not the one the player trusts.
+  static const PackedContent& DemoSignedWithAnotherKey();
 
   std::filesystem::path content() const { return dir_ / "out" / "content"; }
   std::filesystem::path package() const { return dir_ / "out" / "package"; }
@@ -27,7 +29,8 @@ class PackedContent {
   std::vector<std::string> bundlesForGame;
 
  private:
-  explicit PackedContent(bool large);
+  enum class Kind { Demo, LargeBundles, AnotherKey };
+  explicit PackedContent(Kind kind);
   TempDir dir_;
 };
 
@@ -70,6 +73,8 @@ class PlayerFolders {
   // would (SIGTERM); if the boot reaches the script step first it ends there.
   BootRun BootUntilRetry(const std::vector<std::string>& extra = {},
                            const std::vector<std::string>& wrapper = {}) const;
+  // Runs the player for seconds of its own, the boot and then the game, as a user would.
+  BootRun Play(double seconds, const std::vector<std::string>& extra = {}) const;
   // Starts a boot and sends SIGKILL after delay.
   void BootAndKill(std::chrono::microseconds delay) const;
 
@@ -80,9 +85,10 @@ class PlayerFolders {
   std::vector<std::string> PresentBundles() const;
 
  private:
-  std::vector<std::string> PlayerArgs(const std::vector<std::string>& extra) const;
-  BootRun Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
-                std::chrono::seconds limit, bool stopOnRetry) const;
+  // The player's command line; stop: how it ends by itself ("--until-script", "--seconds", "S").
+  std::vector<std::string> PlayerArgs(const std::vector<std::string>& extra,
+                                      const std::vector<std::string>& stop = {"--until-script"}) const;
+  BootRun Run(const std::vector<std::string>& argv, std::chrono::seconds limit, bool stopOnRetry) const;
   const PackedContent& content_;
   TempDir dir_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -73,6 +74,8 @@ TEST(TestAdNetworkConfigTest, ReadsEveryKeyAndRefusesWhatItCannotUse) {
   EXPECT_EQ(TestAdNetworkConfig::Load(dir / "absent.json").loadDelay, TestAdNetworkConfig{}.loadDelay);
   EXPECT_THROW(TestAdNetworkConfig::Load(dir.Write("ads.json", "{\"loadDelay\": ")), std::runtime_error);
   EXPECT_EQ(TestAdNetworkConfig::Load(dir.Write("ads.json", R"({"closeTime": 9})")).closeTime, 9);
+  // The settings the README's player command names.
+  EXPECT_EQ(TestAdNetworkConfig::Load(std::filesystem::path(HATCHWAY_SOURCE_DIR) / "demo/ads.json").closeTime, 2.5f);
 }
 
 TEST_F(TestAdNetworkTest, LoadsCompleteAfterTheDelayAndEveryNthFails) {

@@ -1,0 +1,106 @@
+// The Lua demo game running after a boot from packed content on a real content server, for the
+// few seconds a user would watch it, and what the player does when the served game code is not
+// the one that was signed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <ostream>
+
+#include "e2e/served_content.h"
+#include "integration/file_text.h"
+
+namespace hatchway::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Position of text in out, npos when absent: lines are compared by their order.
+std::size_t At(const BootRun& run, const std::string& text) { return run.out.find(text); }
+
+TEST(ServedGameTest, TheLuaGameTakesOverLoadsItsOnDemandBundleAndPlaysARewardedAd) {
+  const auto& content = PackedContent::Demo();
+  ServeProcess serve(content.content());
+  PlayerFolders player(content);
+  player.ListServers({serve.url()});
+  TempDir ads;
+  ads.Write("ads.json", R"({"initDelay": 0.1, "loadDelay": 0.2, "rewardTime": 0.3, "closeTime": 0.5})");
+
+  BootRun run = player.Play(4, {"--ads", (ads / "ads.json").string()});
+  ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
+  EXPECT_FALSE(run.showedRetry()) << run.out;
+  const std::size_t loading = At(run, "screen text LoadingCanvas/Loading/Text: Loading");
+  const std::size_t reached = At(run, "hatchway: the boot reached the script step");
+  const std::size_t started = At(run, "MainManager: the Lua game has started");
+  ASSERT_NE(loading, std::string::npos) << run.out;
+  ASSERT_NE(started, std::string::npos) << run.out << run.err;
+  EXPECT_LT(loading, reached);
+  EXPECT_LT(reached, started);
+  for (const char* line : {"MainManager: scene loaded", "MainManager: bonus loaded: A bonus bundle",
+                           "MainManager: rewarded ad FINISHED", "MainManager: rewarded ads seen 1,",
+                           "MainManager: running, frame"}) {
+    EXPECT_GT(At(run, line), started) << line << "\n" << run.out;
+  }
+  EXPECT_EQ(run.err.find("traceback"), std::string::npos) << run.err;
+
+  // The level-3 bundle came on demand, after the boot, from the same server.
+  auto wanted = content.bundlesForGame;
+  wanted.push_back("bonus.ab");
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(player.PresentBundles(), wanted);
+  EXPECT_TRUE(player.BundlesUnlikeServed().empty());
+}
+
+struct ForeignModule {
+  const char* name;
+  const PackedContent& (*content)();
+  std::function<void(const fs::path& servedContent)> change;  // applied to a copy of the served folder
+  std::vector<std::string> build;                             // player options of the kind of build
+};
+
+void PrintTo(const ForeignModule& m, std::ostream* os) { *os << m.name; }
+
+class ServedForeignModuleTest : public ::testing::TestWithParam<ForeignModule> {};
+
+TEST_P(ServedForeignModuleTest, NeverRunsLeavesTheRetryScreenUpWithAnErrorLineAndIsFetchedAgainNextStart) {
+  const ForeignModule& c = GetParam();
+  TempDir served;
+  fs::copy(c.content().content(), served / "content", fs::copy_options::recursive);
+  if (c.change) c.change(served / "content");
+  ServeProcess serve(served / "content");
+  PlayerFolders player(c.content());
+  player.ListServers({serve.url()});
+
+  BootRun run = player.Play(3, c.build);
+  ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
+  EXPECT_TRUE(run.reachedScript()) << run.out << run.err;
+  EXPECT_EQ(At(run, "MainManager:"), std::string::npos) << "no line of the game code\n" << run.out;
+  EXPECT_NE(run.err.find("Main.Run: the game code did not start: "), std::string::npos) << run.err;
+  EXPECT_TRUE(run.showedRetry()) << run.out;
+  EXPECT_NE(At(run, "screen text LoadingCanvas/Loading/TextError: "), std::string::npos) << run.out;
+
+  // The refused bundle does not stay on the device: once the server has the right module the
+  // next start runs it.
+  ServeProcess mended(PackedContent::Demo().content());
+  player.ListServers({mended.url()});
+  run = player.Play(2, c.build);
+  EXPECT_NE(At(run, "MainManager: the Lua game has started"), std::string::npos) << run.out << run.err;
+  EXPECT_FALSE(run.showedRetry()) << run.out;
+}
+
+void ChangeAByteOfTheModuleBundle(const fs::path& served) {
+  std::string bytes = ReadText(served / "code.ab");
+  bytes[bytes.size() / 3] ^= 0x20;
+  std::ofstream(served / "code.ab", std::ios::binary) << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, ServedForeignModuleTest,
+    ::testing::Values(ForeignModule{"SignedWithAnotherKey", &PackedContent::DemoSignedWithAnotherKey, {}, {}},
+                      ForeignModule{"AByteChangedOnTheServerInAReleaseBuild", &PackedContent::Demo,
+                                    ChangeAByteOfTheModuleBundle, {"--platform", "android", "--package", "com.x.game"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hatchway::test
