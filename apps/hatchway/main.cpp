@@ -9,6 +9,7 @@
 #include "builtin_game.h"
 #include "launch/launch_components.h"
 #include "launch/main.h"
+#include "launch/screen_watch.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     EngineOptions eo;
     eo.virtualClock = false;
     eo.app = options->ToApplication();
+    eo.screen = options->screen;
     eo.http = std::make_shared<HttpClient>();
     eo.prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
     eo.java = std::make_shared<DesktopJava>();
@@ -64,6 +66,10 @@ int main(int argc, char** argv) {
     RegisterLaunchComponents();
     RegisterBuiltinGame();
     if (!engine.scenes.LoadScene("LoadingScene")) return 1;
+    if (options->logScreen || options->tapRetry) {
+      auto watch = std::make_shared<ScreenWatch>(ScreenWatch::Options{options->logScreen, options->tapRetry});
+      engine.AddFrameHook([watch](float) { watch->Poll(); });
+    }
     Main::Initialize();
 
     std::signal(SIGINT, RequestStop);

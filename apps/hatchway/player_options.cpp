@@ -1,6 +1,7 @@
 #include "player_options.h"
 
 #include <cstdlib>
+#include <regex>
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +14,16 @@ std::filesystem::path UserDataFolder(const std::string& package) {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / package;
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / package;
+}
+
+// "WxH" in pixels, each from 1 to 16384.
+std::optional<Screen> ParseScreen(const std::string& text) {
+  static const std::regex form("([1-9][0-9]{0,4})x([1-9][0-9]{0,4})");
+  std::smatch m;
+  if (!std::regex_match(text, m, form)) return std::nullopt;
+  const int width = std::stoi(m[1].str()), height = std::stoi(m[2].str());
+  if (width > 16384 || height > 16384) return std::nullopt;
+  return Screen{width, height};
 }
 
 }  // namespace
@@ -50,6 +61,17 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   cli.add_option("--time-port", o.timePort, "SNTP port (default 123)");
   cli.add_option("--ads", o.ads, "settings of the test ad network (JSON: delays, failures, reward and close times)")
       ->check(CLI::ExistingFile);
+  std::string screen = std::to_string(o.screen.width) + "x" + std::to_string(o.screen.height);
+  cli.add_option("--screen", screen, "screen size in pixels, WxH")
+      ->check(CLI::Validator(
+          [](std::string& value) { return ParseScreen(value) ? "" : "expected WxH in pixels (1 to 16384 each), not " + value; },
+          "WxH"))
+      ->capture_default_str();
+  cli.add_flag("--log-screen", o.logScreen,
+               "log one line for every change of what the screen shows: a visible text set, the retry screen shown "
+               "or hidden");
+  cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
+      ->check(CLI::NonNegativeNumber);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -57,6 +79,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
     return std::nullopt;
   }
   if (o.persistent.empty()) o.persistent = UserDataFolder(o.package);
+  o.screen = *ParseScreen(screen);
   return o;
 }
 

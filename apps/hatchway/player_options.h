@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/application.h"
+#include "platform/engine/screen.h"
 
 namespace hatchway {
 
@@ -21,6 +22,9 @@ struct PlayerOptions {
   std::vector<std::string> timeServers;  // replaces the build's two SNTP hosts when given
   std::optional<std::uint16_t> timePort;
   std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults
+  Screen screen;
+  bool logScreen = false;
+  std::optional<double> tapRetry;  // seconds after the retry screen opens
 
   Application ToApplication() const;
 };

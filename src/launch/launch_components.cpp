@@ -1,8 +1,9 @@
 #include "launch/launch_components.h"
 
+#include "launch/loading.h"
 #include "launch/main.h"
 #include "platform/engine/scene_data.h"
-#include "platform/ui/audio_source.h"
+#include "platform/ui/ui_components.h"
 #include "services/coroutine_manager.h"
 
 namespace hatchway {
@@ -10,7 +11,8 @@ namespace hatchway {
 void RegisterLaunchComponents() {
   ComponentRegistry::Register<CoroutineManager>("CoroutineManager");
   ComponentRegistry::Register<Main>("Main");
-  ComponentRegistry::Register<AudioSource>("AudioSource");
+  ComponentRegistry::Register<Loading>("Loading");
+  RegisterUiComponents();
 }
 
 }  // namespace hatchway

@@ -1,10 +1,13 @@
 #include "launch/main.h"
 
+#include <algorithm>
 
 #include "ads/ad_managers.h"
 #include "launch/builtin_game_code.h"
+#include "launch/loading.h"
 #include "launch/main_define.h"
 #include "launch/server_list.h"
+#include "launch/wrap_launch.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -20,6 +23,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/audio_source.h"
 #include "resources/res_manager.h"
+#include "script/script_runtime_manager.h"
 #include "services/coroutine_manager.h"
 #include "services/time_manager.h"
 
@@ -48,6 +52,8 @@ Routine Main::StreamingAssetsData::Get() {
 }
 
 void Main::Initialize() {
+  auto& bindings = ScriptRuntimeManager::hostBindings;
+  if (std::find(bindings.begin(), bindings.end(), &WrapLaunch) == bindings.end()) bindings.push_back(&WrapLaunch);
   auto& scenes = Engine::Current().scenes;
   if (scenes.activeSceneName() != startSceneName) scenes.LoadScene(startSceneName);
 }
@@ -61,8 +67,9 @@ void Main::Start() {
   Init();
   TimeManager::Init();
   if (auto& analytics = engine.services.analytics) analytics->LogEvent(std::string("EnterProgress:") + "Loading");
-  // The "Loading" object gets its loading-screen component with the loading screen itself; until
-  // then loading stays null, which the path without a server never reads.
+  auto* screen = SceneObject::Find("Loading");
+  loading = screen ? screen->GetComponent<Loading>() : nullptr;
+  if (!loading) Log::Error("跟踪Main.Start no loading screen: no object \"Loading\" with a Loading component");
   StartCoroutine(Run());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/ui/graphic.h"
 
 namespace hatchway {
 
@@ -59,11 +60,7 @@ class TransformUtils {
   }
 
   // Replaces the alpha of a graphic's colour (an image's, a text's), keeping red, green and blue.
-  template <class G>
-    requires requires(G g) { g.color.a = 1.0f; }
-  static void SetAlpha(G* graphic, float value) {
-    graphic->color.a = value;
-  }
+  static void SetAlpha(Graphic* graphic, float value) { graphic->color.a = value; }
 
   // Last among its siblings (drawn on top); a node without a parent stays as it is.
   static void SetMaxSiblingIndex(Transform* target);

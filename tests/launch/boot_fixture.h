@@ -13,6 +13,7 @@
 
 #include "launch/builtin_game_code.h"
 #include "launch/launch_components.h"
+#include "launch/loading.h"
 #include "launch/main.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -48,6 +49,7 @@ class BootFixture : public ::testing::Test {
     ResManager::Reset();
     TimeManager::Reset();
     Main::Reset();
+    Loading::Reset();
   }
 
   // Builds the engine; the wall clock starts at the given local time of day.

@@ -47,10 +47,11 @@ TEST_F(BootTest, WithoutServerStartsBuiltInGameOnceDestroysMainAndKeepsScheduler
   // What Main marked to survive scene loads survives one.
   e.scenes.AddScene("Next", nlohmann::json::parse(R"({"objects": []})"), "test");
   ASSERT_TRUE(e.scenes.LoadScene("Next"));
-  for (const char* name : {"Launcher", "BgmAudioSource", kAnalyticsObjectName, kAttributionObjectName}) {
+  // So does the loading screen, which only the game code clears.
+  for (const char* name : {"Launcher", "BgmAudioSource", kAnalyticsObjectName, kAttributionObjectName, "LoadingCanvas",
+                           "Loading", "LoadingCamera"}) {
     EXPECT_NE(SceneObject::Find(name), nullptr) << name;
   }
-  EXPECT_EQ(SceneObject::Find("Loading"), nullptr);
 
   auto events = Events();
   bool entered = std::any_of(events.begin(), events.end(), [](const std::string& l) {
@@ -67,6 +68,10 @@ TEST_F(BootTest, StartSequenceCallsTheServicesInOrderThenTheClockThenTheEvent) {
   e.Step(0);
   ASSERT_FALSE(log.Lines().empty());
   EXPECT_EQ(log.Lines().front().text, "------start------");
+  // The loading screen, found through the object "Loading", has started beside it.
+  ASSERT_NE(FindMain()->loading, nullptr);
+  EXPECT_EQ(FindMain()->loading, SceneObject::Find("Loading")->GetComponent<Loading>());
+  EXPECT_TRUE(FindMain()->loading->started());
 
   // kind:id of each event; the app-services completion comes from a background task, at any time.
   std::vector<std::string> calls;

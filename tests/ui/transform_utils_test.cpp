@@ -11,6 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace hatchway {
 namespace {
@@ -226,6 +228,17 @@ TEST_F(TransformUtilsTest, SetMaxSiblingIndexMovesToTheEnd) {
   EXPECT_EQ(Children(canvas), "B C A ");
   TransformUtils::SetMaxSiblingIndex(canvas);  // no parent: stays as it is
   EXPECT_EQ(canvas->parent(), nullptr);
+}
+
+TEST_F(TransformUtilsTest, SetAlphaChangesOnlyTheAlphaOfAnImageOrAText) {
+  auto* image = Rect("Image", canvas)->gameObject()->AddComponent<Image>();
+  auto* text = Rect("Label", canvas)->gameObject()->AddComponent<Text>();
+  image->color = {0.25f, 0.5f, 0.75f, 1};
+  text->color = {1, 0, 0, 0.5f};
+  TransformUtils::SetAlpha(image, 0.2f);
+  TransformUtils::SetAlpha(text, 1);
+  EXPECT_EQ(image->color, (Color{0.25f, 0.5f, 0.75f, 0.2f}));
+  EXPECT_EQ(text->color, (Color{1, 0, 0, 1}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 namespace hatchway {
 
+class SceneLinks;
 class SceneObject;
 class Transform;
 
@@ -42,6 +43,8 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   virtual void OnApplicationPause(bool /*paused*/) {}
   // Scene data fields of this component (see scene_data.h).
   virtual void LoadFields(const nlohmann::json& /*fields*/) {}
+  // Fields that refer to other objects of the same scene data, once all of them exist.
+  virtual void LinkFields(const nlohmann::json& /*fields*/, const SceneLinks& /*links*/) {}
   // A copy for SceneObject::Instantiate; components that cannot be copied return null.
   virtual std::shared_ptr<Component> Clone() const { return nullptr; }
 

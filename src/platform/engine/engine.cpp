@@ -22,6 +22,7 @@ Engine::Engine(EngineOptions options)
       prefs_(std::move(options.prefs)),
       java_(std::move(options.java)),
       app(WithDefaultPaths(std::move(options.app))),
+      screen(options.screen),
       services(std::move(options.services)),
       clock(options.virtualClock, options.clockStart),
       resources(app.dataPath / "resources") {

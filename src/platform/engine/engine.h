@@ -14,6 +14,7 @@
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene_graph.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/engine/wall_clock.h"
 #include "platform/services/services.h"
@@ -30,6 +31,7 @@ struct EngineOptions {
   bool virtualClock = true;
   WallClock::TimePoint clockStart = std::chrono::system_clock::now();
   Application app;  // its paths default below dataPath when left empty
+  Screen screen;
   // Outside parts: the player passes the real ones, a test what it needs.
   std::shared_ptr<HttpClient> http;
   std::shared_ptr<Prefs> prefs;
@@ -72,6 +74,7 @@ class Engine {
   JavaBridge& java() const;
 
   Application app;
+  Screen screen;
   Services services;
   Random random;
   WallClock clock;

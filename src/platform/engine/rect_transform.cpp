@@ -21,4 +21,11 @@ Rect RectTransform::rect() const {
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  const Rect r = rect();
+  const float left = r.x, bottom = r.y, right = r.x + r.width, top = r.y + r.height;
+  return {TransformPoint({left, bottom, 0}), TransformPoint({left, top, 0}), TransformPoint({right, top, 0}),
+          TransformPoint({right, bottom, 0})};
+}
+
 }  // namespace hatchway

@@ -1,5 +1,7 @@
 #pragma once
 // A user-interface node: a rectangle placed by anchors in its parent's rectangle.
+#include <array>
+
 #include "platform/engine/transform.h"
 
 namespace hatchway {
@@ -26,6 +28,8 @@ class RectTransform : public Transform {
   void SetOffsetMax(Vector2 value);
   // In local space, from the parent's rectangle (a root node's rectangle is its size delta).
   Rect rect() const;
+  // The rectangle's corners in world space: lower left, upper left, upper right, lower right.
+  std::array<Vector3, 4> GetWorldCorners() const;
 
   bool isRect() const override { return true; }
   std::shared_ptr<Component> Clone() const override { return std::make_shared<RectTransform>(*this); }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scene_graph.h"
@@ -29,12 +30,25 @@ void CheckVector(const json& t, const char* key, std::size_t n, const std::strin
     if (!e.is_number()) Fail(file, place + ".transform." + key, "expected " + std::to_string(n) + " numbers");
 }
 
+// The ids met so far and the references to check once every id is known.
+struct IdCheck {
+  std::set<std::string> ids;
+  std::vector<std::pair<std::string, std::string>> refs;  // place, id
+};
+
+bool IsRef(const json& v) { return v.is_object() && v.contains("ref"); }
+
 // Validates one object and its children; place is a readable path such as objects[0]/Canvas.
-void Check(const json& o, const std::string& file, const std::string& place) {
+void Check(const json& o, const std::string& file, const std::string& place, IdCheck& idCheck) {
   if (!o.is_object()) Fail(file, place, "an object must be a JSON object");
   if (!o.contains("name") || !o["name"].is_string()) Fail(file, place, "an object needs a string \"name\"");
   const std::string here = place + "(" + o["name"].get<std::string>() + ")";
   if (o.contains("active") && !o["active"].is_boolean()) Fail(file, here + ".active", "expected true or false");
+  if (o.contains("id")) {
+    if (!o["id"].is_string()) Fail(file, here + ".id", "expected a string");
+    if (!idCheck.ids.insert(o["id"].get<std::string>()).second)
+      Fail(file, here + ".id", "the id \"" + o["id"].get<std::string>() + "\" is already used");
+  }
   if (o.contains("transform")) {
     const auto& t = o["transform"];
     if (!t.is_object()) Fail(file, here + ".transform", "expected an object");
@@ -52,12 +66,21 @@ void Check(const json& o, const std::string& file, const std::string& place) {
         Fail(file, cp, "a component needs a string \"type\"");
       if (!ComponentRegistry::Find(cs[i]["type"].get<std::string>()))
         Fail(file, cp, "unknown component type \"" + cs[i]["type"].get<std::string>() + "\"");
+      if (cs[i].contains("enabled") && !cs[i]["enabled"].is_boolean())
+        Fail(file, cp + ".enabled", "expected true or false");
+      for (const auto& [key, value] : cs[i].items()) {
+        if (!IsRef(value)) continue;
+        if (value.size() != 1 || !value["ref"].is_string())
+          Fail(file, cp + "." + key, "a reference is {\"ref\": \"<id of an object>\"}");
+        idCheck.refs.emplace_back(cp + "." + key, value["ref"].get<std::string>());
+      }
     }
   }
   if (o.contains("children")) {
     const auto& ch = o["children"];
     if (!ch.is_array()) Fail(file, here + ".children", "expected an array");
-    for (std::size_t i = 0; i < ch.size(); ++i) Check(ch[i], file, here + "/children[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < ch.size(); ++i)
+      Check(ch[i], file, here + "/children[" + std::to_string(i) + "]", idCheck);
   }
 }
 
@@ -76,13 +99,25 @@ Vector2 Read(const json& t, const char* key, Vector2 fallback) {
   return {v[0].get<float>(), v[1].get<float>()};
 }
 
+// What Build leaves for the linking pass.
+struct Built {
+  SceneLinks links;
+  struct Fields {
+    Component* component;
+    const json* fields;
+    std::string place;
+  };
+  std::vector<Fields> fields;
+};
+
 SceneObject* Build(SceneGraph& graph, const json& o, Transform* parent, const std::string& file, const std::string& place,
-                   std::vector<SceneObject*>* made) {
+                   std::vector<SceneObject*>* made, Built& built) {
   const json empty = json::object();
   const json& t = o.contains("transform") ? o["transform"] : empty;
   const bool rect = o.value("rect", false) || t.contains("anchorMin") || t.contains("sizeDelta");
   SceneObject* obj = graph.Create(o["name"].get<std::string>(), rect, parent);
   if (made) made->push_back(obj);
+  if (o.contains("id")) built.links.Add(o["id"].get<std::string>(), obj);
   obj->SetActive(o.value("active", true));
   auto* tr = obj->transform();
   tr->localPosition = Read(t, "localPosition", tr->localPosition);
@@ -99,22 +134,33 @@ SceneObject* Build(SceneGraph& graph, const json& o, Transform* parent, const st
     const auto& cs = o["components"];
     for (std::size_t i = 0; i < cs.size(); ++i) {
       Component* c = (*ComponentRegistry::Find(cs[i]["type"].get<std::string>()))(*obj);
+      const std::string cp = place + "(" + obj->name + ").components[" + std::to_string(i) + "]";
+      c->enabled = cs[i].value("enabled", true);
       try {
         c->LoadFields(cs[i]);
-      } catch (const json::exception& e) {
-        Fail(file, place + "(" + obj->name + ").components[" + std::to_string(i) + "]", e.what());
+      } catch (const std::exception& e) {
+        Fail(file, cp, e.what());
       }
+      built.fields.push_back({c, &cs[i], cp});
     }
   }
   if (o.contains("children")) {
     const auto& ch = o["children"];
     for (std::size_t i = 0; i < ch.size(); ++i)
       Build(graph, ch[i], obj->transform(), file, place + "(" + obj->name + ")/children[" + std::to_string(i) + "]",
-            nullptr);
+            nullptr, built);
   }
   return obj;
 }
 }  // namespace
+
+SceneObject* SceneLinks::Object(const nlohmann::json& fields, const char* key) const {
+  if (!fields.contains(key) || fields[key].is_null()) return nullptr;
+  const auto& value = fields[key];
+  if (!IsRef(value)) throw std::runtime_error(std::string("\"") + key + "\" must be a reference {\"ref\": \"<id>\"}");
+  auto it = ids_.find(value["ref"].get<std::string>());
+  return it == ids_.end() ? nullptr : it->second;
+}
 
 void ComponentRegistry::Register(const std::string& type, Factory f) { Factories()[type] = std::move(f); }
 
@@ -152,11 +198,22 @@ std::vector<SceneObject*> BuildSceneObjects(SceneGraph& graph, const nlohmann::j
   const json list = prefab ? json::array({data}) : (data.is_object() ? data["objects"] : data);
   if (!list.is_array()) Fail(file, "objects", "expected an array of objects");
   auto place = [prefab](std::size_t i) { return prefab ? std::string("root") : "objects[" + std::to_string(i) + "]"; };
-  for (std::size_t i = 0; i < list.size(); ++i) Check(list[i], file, place(i));
+  IdCheck idCheck;
+  for (std::size_t i = 0; i < list.size(); ++i) Check(list[i], file, place(i), idCheck);
+  for (const auto& [where, id] : idCheck.refs)
+    if (!idCheck.ids.contains(id)) Fail(file, where, "no object has the id \"" + id + "\"");
   std::vector<SceneObject*> roots;
   SceneGraph::BuildScope scope(graph);
   try {
-    for (std::size_t i = 0; i < list.size(); ++i) Build(graph, list[i], parent, file, place(i), &roots);
+    Built built;
+    for (std::size_t i = 0; i < list.size(); ++i) Build(graph, list[i], parent, file, place(i), &roots, built);
+    for (const auto& f : built.fields) {
+      try {
+        f.component->LinkFields(*f.fields, built.links);
+      } catch (const std::exception& e) {
+        Fail(file, f.place, e.what());
+      }
+    }
   } catch (...) {
     for (auto* r : roots) graph.Discard(r);
     throw;

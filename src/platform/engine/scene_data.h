@@ -6,10 +6,13 @@
 //                               "sizeDelta": [100,100], "pivot": [0.5,0.5]},
 //                 "components": [{"type": "CoroutineManager"}, {"type": "Main", ...fields}],
 //                 "children": [...]}]}
-// Components are made by type name through the registry; their fields go to LoadFields.
+// Components are made by type name through the registry; their fields go to LoadFields, and
+// "enabled": false leaves one disabled. An object may carry an "id", unique in its data; a field
+// {"ref": "<id>"} refers to that object and is read in LinkFields once every object exists.
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +41,26 @@ class ComponentRegistry {
     Register(type, [](SceneObject& o) -> Component* { return o.AddComponent<T>(); });
   }
   static const Factory* Find(const std::string& type);
+};
+
+// The objects of one piece of scene data by their ids.
+class SceneLinks {
+ public:
+  // The object that the field key refers to; null when the field is absent or null.
+  SceneObject* Object(const nlohmann::json& fields, const char* key) const;
+  // Its T; null when the field is absent or null. Throws std::runtime_error when the object has none.
+  template <class T>
+  T* Get(const nlohmann::json& fields, const char* key, const char* typeName) const {
+    SceneObject* o = Object(fields, key);
+    if (!o) return nullptr;
+    if (T* t = o->GetComponent<T>()) return t;
+    throw std::runtime_error(std::string("\"") + key + "\" refers to \"" + o->name + "\", which has no " + typeName);
+  }
+
+  void Add(const std::string& id, SceneObject* obj) { ids_[id] = obj; }
+
+ private:
+  std::unordered_map<std::string, SceneObject*> ids_;
 };
 
 // Parses text; errors name the file and the line and column.

@@ -1,0 +1,99 @@
+// The script host's costs. A Lua call into a host binding (a static property, a function with a
+// string argument) beside a raw Lua C function that does the same work in the same run, aim
+// within 1.5x (for the property also beside a raw __index function); and the start-up of a 1 MB game code module from its signed bundle (open, check
+// the signature, compile, bind, run).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/script/host_ref.h"
+#include "resources/res_manager.h"
+#include "script/script_runtime_manager.h"
+#include "services/time_manager.h"
+#include "support/script_host.h"
+
+namespace hatchway {
+namespace {
+
+int RawTimestamp(lua_State* L) {
+  lua_pushinteger(L, TimeManager::timestamp());
+  return 1;
+}
+
+// A property read costs a metamethod call whatever serves it: the raw form of that is an __index
+// C function that knows the one key.
+int RawTimestampIndex(lua_State* L) {
+  if (std::strcmp(lua_tostring(L, 2), "timestamp") != 0) return 0;
+  return RawTimestamp(L);
+}
+
+int RawGetResItem(lua_State* L) {
+  size_t size = 0;
+  const char* path = lua_tolstring(L, 1, &size);
+  PushObject(L, ResManager::GetResItem(std::string(path, size)));
+  return 1;
+}
+
+// Runs the loop body `iterations` times inside Lua per benchmark iteration.
+void RunLoop(benchmark::State& state, const std::string& body) {
+  test::ScriptHost host;
+  host.Start("MainManager = {}\nfunction MainManager.Init() end\n");
+  lua_State* L = host.L();
+  lua_register(L, "raw_timestamp", RawTimestamp);
+  lua_register(L, "raw_GetResItem", RawGetResItem);
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushcfunction(L, RawTimestampIndex);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, "RawTime");
+  const int iterations = 1000;
+  const std::string code = "return function() local r for i = 1, " + std::to_string(iterations) + " do r = " + body +
+                           " end return r end";
+  if (luaL_dostring(L, code.c_str()) != LUA_OK) {
+    state.SkipWithError(lua_tostring(L, -1));
+    return;
+  }
+  for (auto _ : state) {
+    lua_pushvalue(L, -1);
+    lua_call(L, 0, 1);
+    lua_pop(L, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * iterations);
+}
+
+void BM_TimestampBinding(benchmark::State& state) { RunLoop(state, "TimeManager.timestamp"); }
+void BM_TimestampRawCFunction(benchmark::State& state) { RunLoop(state, "raw_timestamp()"); }
+void BM_TimestampRawIndexFunction(benchmark::State& state) { RunLoop(state, "RawTime.timestamp"); }
+void BM_GetResItemBinding(benchmark::State& state) { RunLoop(state, "ResManager.GetResItem('dll.bytes')"); }
+void BM_GetResItemRawCFunction(benchmark::State& state) { RunLoop(state, "raw_GetResItem('dll.bytes')"); }
+
+void BM_StartupOf1MBModule(benchmark::State& state) {
+  test::ScriptHost host;
+  std::string module = "MainManager = {}\nfunction MainManager.Init() end\nlocal data = {\n";
+  while (module.size() < (1u << 20)) module += "  { name = \"level\", waves = { 1, 2, 3, 5, 8, 13 }, text = \"spawn the next wave\" },\n";
+  module += "}\n";
+  host.Catalogue(module);
+  const std::string key = *ScriptRuntimeManager::modulePublicKey;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScriptRuntimeManager::Reset();
+    ScriptRuntimeManager::modulePublicKey = key;
+    state.ResumeTiming();
+    ScriptRuntimeManager::Init("MainManager.Init");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(module.size()));
+}
+
+BENCHMARK(BM_TimestampBinding);
+BENCHMARK(BM_TimestampRawCFunction);
+BENCHMARK(BM_TimestampRawIndexFunction);
+BENCHMARK(BM_GetResItemBinding);
+BENCHMARK(BM_GetResItemRawCFunction);
+BENCHMARK(BM_StartupOf1MBModule)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace hatchway
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+#include "launch/wrap_launch.h"
+
+#include "launch/loading.h"
+#include "launch/main.h"
+#include "platform/script/host_function.h"
+#include "platform/script/script_class.h"
+#include "platform/script/script_domain.h"
+
+namespace hatchway {
+
+template <>
+inline constexpr const char* kScriptEnumName<EnumPLATFORM> = "EnumPLATFORM";
+
+void WrapLaunch(ScriptDomain& domain) {
+  ScriptClass::Static(domain, "EnumPLATFORM")
+      .Constant("editor", static_cast<lua_Integer>(EnumPLATFORM::editor))
+      .Constant("android", static_cast<lua_Integer>(EnumPLATFORM::android))
+      .Constant("ios", static_cast<lua_Integer>(EnumPLATFORM::ios));
+  ScriptClass::Static(domain, "Main")
+      .Property("zone", StaticGetter<&Main::zone>, StaticSetter<&Main::zone>)
+      .Property("lang_country", StaticGetter<&Main::lang_country>, StaticSetter<&Main::lang_country>)
+      .Property("platform", StaticGetter<&Main::platform>, StaticSetter<&Main::platform>);
+  ScriptClass::Static(domain, "Loading")
+      .Method("RemoveAudioListener", HostFunction<&Loading::RemoveAudioListener>)
+      .Method("ClearLoading", HostFunction<&Loading::ClearLoading>);
+}
+
+}  // namespace hatchway

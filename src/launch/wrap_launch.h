@@ -1,0 +1,10 @@
+#pragma once
+// What game code sees of the launcher: Main's shared statics (zone, lang_country, platform), the
+// EnumPLATFORM values, and Loading's RemoveAudioListener and ClearLoading. Registered as a host binding of the script runtime by Main::Initialize.
+namespace hatchway {
+
+class ScriptDomain;
+
+void WrapLaunch(ScriptDomain& domain);
+
+}  // namespace hatchway

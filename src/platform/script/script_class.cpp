@@ -1,0 +1,191 @@
+#include "platform/script/script_class.h"
+
+#include <string>
+
+#include "platform/script/host_ref.h"
+#include "platform/script/script_domain.h"
+
+namespace hatchway {
+
+namespace {
+
+// The index functions below are plain C frames: what they call may raise a Lua error.
+
+// Calls the accessor at the top with the stack as the metamethod got it (the accessor itself
+// stays above the arguments it reads) and returns what it returns.
+int CallAccessor(lua_State* L) { return lua_tocfunction(L, -1)(L); }
+
+int StaticIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) return CallAccessor(L);
+  lua_pushnil(L);
+  return 1;
+}
+
+int StaticNewIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TFUNCTION) return CallAccessor(L);
+  lua_pushvalue(L, 2);
+  const bool readOnly = lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL;
+  return luaL_error(L, "%s %s of a host class", readOnly ? "cannot set the read-only property" : "no field",
+                    lua_tostring(L, 2));
+}
+
+// Looks key (at 2) up in the member table `which` of the type chain; leaves the hit on top.
+bool FindMember(lua_State* L, const HostType* type, const char* which) {
+  for (const HostType* t = type; t; t = t->parent) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, t) != LUA_TTABLE) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_getfield(L, -1, which);  // a plain table of ours
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, -2) != LUA_TNIL) {
+      lua_replace(L, -3);
+      lua_pop(L, 1);
+      return true;
+    }
+    lua_pop(L, 3);
+  }
+  return false;
+}
+
+int InstanceIndex(lua_State* L) {
+  auto* type = static_cast<const HostType*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (FindMember(L, type, "methods")) return 1;
+  if (FindMember(L, type, "getters")) return CallAccessor(L);
+  lua_pushnil(L);
+  return 1;
+}
+
+int InstanceNewIndex(lua_State* L) {
+  auto* type = static_cast<const HostType*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (FindMember(L, type, "setters")) return CallAccessor(L);
+  return luaL_error(L, "cannot set %s.%s", type->name.c_str(), lua_tostring(L, 2));
+}
+
+int Equal(lua_State* L) {
+  HostRef* a = ToHostRef(L, 1);
+  HostRef* b = ToHostRef(L, 2);
+  lua_pushboolean(L, a && b && a->ptr == b->ptr);
+  return 1;
+}
+
+int ToString(lua_State* L) {
+  auto* ref = static_cast<HostRef*>(lua_touserdata(L, 1));
+  lua_pushfstring(L, ref->alive() ? "%s: %p" : "%s: null", ref->type->name.c_str(), ref->ptr);
+  return 1;
+}
+
+void NewTable(lua_State* L, int at, const char* field) {
+  lua_newtable(L);
+  lua_setfield(L, at < 0 ? at - 1 : at, field);
+}
+
+}  // namespace
+
+void PushTypeMetatable(lua_State* L, const HostType& type) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &type) == LUA_TTABLE) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  NewTable(L, -1, "methods");
+  NewTable(L, -1, "getters");
+  NewTable(L, -1, "setters");
+  lua_pushstring(L, type.name.c_str());
+  lua_setfield(L, -2, "__name");
+  // Script code must not reach the collector or the accessors of host objects.
+  lua_pushliteral(L, "host object");
+  lua_setfield(L, -2, "__metatable");
+  lua_pushlightuserdata(L, const_cast<HostType*>(&type));
+  lua_pushcclosure(L, InstanceIndex, 1);
+  lua_setfield(L, -2, "__index");
+  lua_pushlightuserdata(L, const_cast<HostType*>(&type));
+  lua_pushcclosure(L, InstanceNewIndex, 1);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushcfunction(L, CollectHostRef);
+  lua_setfield(L, -2, "__gc");
+  lua_pushcfunction(L, Equal);
+  lua_setfield(L, -2, "__eq");
+  lua_pushcfunction(L, ToString);
+  lua_setfield(L, -2, "__tostring");
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &type);
+}
+
+ScriptClass ScriptClass::Static(ScriptDomain& domain, std::string_view name) {
+  lua_State* L = domain.state();
+  domain.PushGlobalTable(name);
+  if (!lua_getmetatable(L, -1)) {
+    lua_newtable(L);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "methods");
+    NewTable(L, -1, "getters");
+    NewTable(L, -1, "setters");
+    lua_getfield(L, -1, "getters");
+    lua_getfield(L, -2, "setters");
+    lua_pushcclosure(L, StaticIndex, 2);
+    lua_setfield(L, -2, "__index");
+    lua_getfield(L, -1, "getters");
+    lua_getfield(L, -2, "setters");
+    lua_pushcclosure(L, StaticNewIndex, 2);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushvalue(L, -1);
+    lua_setmetatable(L, -3);
+  }
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  return ScriptClass(L, ref);
+}
+
+ScriptClass ScriptClass::Instance(ScriptDomain& domain, const HostType& type) {
+  lua_State* L = domain.state();
+  PushTypeMetatable(L, type);
+  return ScriptClass(L, luaL_ref(L, LUA_REGISTRYINDEX));
+}
+
+namespace {
+// Member tables may be a class table whose metatable refuses new fields.
+void RawSet(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  lua_insert(L, -2);
+  lua_rawset(L, -3);
+}
+}  // namespace
+
+void ScriptClass::PushMembers(const char* which) const {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, ref_);
+  lua_getfield(L_, -1, which);
+  lua_remove(L_, -2);
+}
+
+ScriptClass& ScriptClass::Method(const char* name, lua_CFunction f) {
+  PushMembers("methods");
+  lua_pushcfunction(L_, f);
+  RawSet(L_, name);
+  lua_pop(L_, 1);
+  return *this;
+}
+
+ScriptClass& ScriptClass::Property(const char* name, lua_CFunction get, lua_CFunction set) {
+  PushMembers("getters");
+  lua_pushcfunction(L_, get);
+  RawSet(L_, name);
+  lua_pop(L_, 1);
+  if (set) {
+    PushMembers("setters");
+    lua_pushcfunction(L_, set);
+    RawSet(L_, name);
+    lua_pop(L_, 1);
+  }
+  return *this;
+}
+
+ScriptClass& ScriptClass::Constant(const char* name, lua_Integer value) {
+  PushMembers("methods");
+  lua_pushinteger(L_, value);
+  RawSet(L_, name);
+  lua_pop(L_, 1);
+  return *this;
+}
+
+}  // namespace hatchway

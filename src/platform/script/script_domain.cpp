@@ -1,0 +1,175 @@
+#include "platform/script/script_domain.h"
+
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/engine/component.h"
+#include "platform/engine/scene_object.h"
+#include "platform/script/host_type.h"
+#include "platform/script/lua_boundary.h"
+#include "platform/script/sandbox.h"
+#include "platform/script/script_error.h"
+#include "platform/script/script_value.h"
+#include "platform/script/value_types.h"
+
+namespace hatchway {
+
+namespace {
+
+std::string PopMessage(lua_State* L) {
+  const char* text = lua_tostring(L, -1);
+  std::string message = text ? text : "(error object is not a string)";
+  lua_pop(L, 1);
+  return message;
+}
+
+// Calls step with each dot-separated part of name, in order.
+template <class Step>
+void ForEachPart(std::string_view name, Step step) {
+  for (std::size_t from = 0;;) {
+    const std::size_t dot = name.find('.', from);
+    step(name.substr(from, dot == std::string_view::npos ? dot : dot - from));
+    if (dot == std::string_view::npos) return;
+    from = dot + 1;
+  }
+}
+
+}  // namespace
+
+ScriptCore::~ScriptCore() { lua_close(L); }
+
+ScriptDomain::ScriptDomain() {
+  lua_State* L = luaL_newstate();
+  if (!L) throw ScriptError("cannot create the script runtime: out of memory");
+  core_ = std::make_shared<ScriptCore>(L);
+  *static_cast<ScriptDomain**>(lua_getextraspace(L)) = this;
+  HostTypes::Register<Object>("Object");
+  HostTypes::Register<Component>("Component", &HostTypes::Of<Object>());
+  HostTypes::Register<SceneObject>("SceneObject");
+  lua_pushcfunction(L, OpenSandbox);
+  if (!ProtectedCall(L, 0, 0)) throw ScriptError("cannot set the script runtime up: " + PopMessage(L));
+  RegisterValueTypeBinder(ColorBinder());
+}
+
+ScriptDomain::~ScriptDomain() = default;
+
+ScriptDomain& ScriptDomain::From(lua_State* L) { return **static_cast<ScriptDomain**>(lua_getextraspace(L)); }
+
+void ScriptDomain::LoadModule(std::span<const std::uint8_t> bytes, const std::string& name, bool allowBytecode) {
+  lua_State* L = state();
+  const std::string chunkName = "=" + name;
+  if (luaL_loadbufferx(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunkName.c_str(),
+                       allowBytecode ? "bt" : "t") != LUA_OK) {
+    throw ScriptError("cannot load the code module " + name + ": " + PopMessage(L));
+  }
+  lua_rawsetp(L, LUA_REGISTRYINDEX, reinterpret_cast<const char*>(this) + ++pendingModules_);
+}
+
+void ScriptDomain::RunPendingModules() {
+  lua_State* L = state();
+  for (int i = 1; i <= pendingModules_; ++i) {
+    const void* key = reinterpret_cast<const char*>(this) + i;
+    lua_rawgetp(L, LUA_REGISTRYINDEX, key);
+    lua_pushnil(L);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, key);
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+      lua_pop(L, 1);
+      continue;
+    }
+    if (!ProtectedCall(L, 0, 1)) throw ScriptError(PopMessage(L));
+    if (lua_type(L, -1) == LUA_TTABLE) {
+      lua_pushnil(L);
+      while (lua_next(L, -2)) {
+        if (lua_type(L, -2) == LUA_TSTRING) {
+          lua_pushglobaltable(L);
+          lua_pushvalue(L, -3);
+          lua_pushvalue(L, -3);
+          lua_rawset(L, -3);
+          lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+      }
+    }
+    lua_pop(L, 1);
+  }
+  pendingModules_ = 0;
+}
+
+bool ScriptDomain::Invoke(std::string_view type, std::string_view method) {
+  RunPendingModules();
+  lua_State* L = state();
+  StackGuard guard(L);
+  if (PushGlobalPath(type) != LUA_TTABLE) return false;
+  lua_pushlstring(L, method.data(), method.size());
+  if (lua_rawget(L, -2) != LUA_TFUNCTION) return false;
+  lua_Debug info;
+  lua_pushvalue(L, -1);
+  lua_getinfo(L, ">u", &info);
+  if (info.nparams != 0) return false;
+  if (!ProtectedCall(L, 0, 0)) throw ScriptError(PopMessage(L));
+  return true;
+}
+
+int ScriptDomain::PushGlobalPath(std::string_view dottedName) {
+  lua_State* L = state();
+  lua_pushglobaltable(L);
+  ForEachPart(dottedName, [L](std::string_view part) {
+    if (lua_type(L, -1) != LUA_TTABLE) {
+      lua_pop(L, 1);
+      lua_pushnil(L);
+      return;
+    }
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+  });
+  return lua_type(L, -1);
+}
+
+void ScriptDomain::PushGlobalTable(std::string_view dottedName) {
+  lua_State* L = state();
+  lua_pushglobaltable(L);
+  ForEachPart(dottedName, [L](std::string_view part) {
+    lua_pushlstring(L, part.data(), part.size());
+    if (lua_rawget(L, -2) != LUA_TTABLE) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+      lua_pushlstring(L, part.data(), part.size());
+      lua_pushvalue(L, -2);
+      lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+  });
+}
+
+const std::string* ScriptDomain::DelegateConvertor(const std::string& hostCallback) const {
+  auto it = convertors_.find(hostCallback);
+  return it == convertors_.end() ? nullptr : &it->second;
+}
+
+void ScriptDomain::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor) {
+  std::string base = adaptor->baseType();
+  crossBindings_[std::move(base)] = std::move(adaptor);
+}
+
+const CrossBindingAdaptor* ScriptDomain::FindCrossBindingAdaptor(std::string_view baseType) const {
+  auto it = crossBindings_.find(baseType);
+  return it == crossBindings_.end() ? nullptr : it->second.get();
+}
+
+void ScriptDomain::RegisterValueTypeBinder(const ValueTypeBinder& binder) {
+  lua_State* L = state();
+  StackGuard guard(L);
+  const char* source = binder.source();
+  const std::string name = binder.typeName();
+  if (luaL_loadbufferx(L, source, std::strlen(source), ("=" + name).c_str(), "t") != LUA_OK ||
+      !ProtectedCall(L, 0, 1) || lua_type(L, -1) != LUA_TTABLE) {
+    throw ScriptError("cannot register the value type " + name + ": " + PopMessage(L));
+  }
+  lua_pushvalue(L, -1);
+  lua_setfield(L, LUA_REGISTRYINDEX, ValueTypeKey(name.c_str()).c_str());
+  lua_setglobal(L, name.c_str());
+  binder.Bind(*this);
+}
+
+}  // namespace hatchway

@@ -1,0 +1,95 @@
+#pragma once
+// The script runtime: one Lua 5.4 state on the main thread, sandboxed, into which the game code
+// module is loaded and through which its static methods are invoked by name. Types are global
+// tables, dotted type names nested tables (`Game.UI.Menu.Open` is method Open of Game.UI.Menu).
+//
+// What the runtime cannot know by itself is registered on it: delegate adapters (shapes of
+// callbacks) and convertors (named host callback types), cross-binding adaptors (host base types
+// a script may derive from) and value-type binders (values copied rather than referenced).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <lua.hpp>
+
+namespace hatchway {
+
+struct ScriptCore {
+  explicit ScriptCore(lua_State* state) : L(state) {}
+  ~ScriptCore();
+  lua_State* L;
+};
+
+// A host base type that script code may derive from, with what makes the host-side adaptor.
+class CrossBindingAdaptor {
+ public:
+  virtual ~CrossBindingAdaptor() = default;
+  virtual const char* baseType() const = 0;
+};
+
+// Lets the runtime copy one of the engine's value types in and out as a plain value.
+class ValueTypeBinder {
+ public:
+  virtual ~ValueTypeBinder() = default;
+  virtual const char* typeName() const = 0;
+  // Lua source returning the value type's class table (its metatable, with its operations).
+  virtual const char* source() const = 0;
+  // Host functions the class table needs, set on it before it is handed back.
+  virtual void Bind(class ScriptDomain&) const {}
+};
+
+class ScriptDomain {
+ public:
+  ScriptDomain();
+  ~ScriptDomain();
+  ScriptDomain(const ScriptDomain&) = delete;
+  ScriptDomain& operator=(const ScriptDomain&) = delete;
+
+  // The domain whose state (or a coroutine of it) L is.
+  static ScriptDomain& From(lua_State* L);
+  lua_State* state() const { return core_->L; }
+  std::weak_ptr<ScriptCore> core() const { return core_; }
+
+  // Compiles a code module from bytes: Lua source, or also precompiled bytecode when
+  // allowBytecode (only for a module whose signature has been checked). Throws ScriptError with
+  // the compiler's message. The module's body runs before the first Invoke.
+  void LoadModule(std::span<const std::uint8_t> bytes, const std::string& name, bool allowBytecode);
+  // Runs the static method of that type taking no parameters to its end. False when the type or
+  // such a method does not exist (nothing runs). Throws ScriptError, with the Lua traceback, when
+  // the module's body or the method raises an error.
+  bool Invoke(std::string_view type, std::string_view method);
+
+  // The global table of that dotted name, made on the way where missing; pushed.
+  void PushGlobalTable(std::string_view dottedName);
+  // Pushes the value at that dotted path and returns its type; LUA_TNIL (nil pushed) when a
+  // step is missing or not a table.
+  int PushGlobalPath(std::string_view dottedName);
+
+  void RegisterDelegateAdapter(const std::string& shape) { adapters_.insert(shape); }
+  void RegisterDelegateConvertor(const std::string& hostCallback, const std::string& shape) {
+    convertors_[hostCallback] = shape;
+  }
+  bool HasDelegateAdapter(const std::string& shape) const { return shape == "Action" || adapters_.count(shape); }
+  // The shape a named host callback type is made from, or null.
+  const std::string* DelegateConvertor(const std::string& hostCallback) const;
+
+  void RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor);
+  const CrossBindingAdaptor* FindCrossBindingAdaptor(std::string_view baseType) const;
+
+  void RegisterValueTypeBinder(const ValueTypeBinder& binder);
+
+ private:
+  void RunPendingModules();
+
+  std::shared_ptr<ScriptCore> core_;
+  std::set<std::string> adapters_;
+  std::map<std::string, std::string> convertors_;
+  std::map<std::string, std::unique_ptr<CrossBindingAdaptor>, std::less<>> crossBindings_;
+  int pendingModules_ = 0;  // compiled module bodies not run yet, in the registry list below
+};
+
+}  // namespace hatchway

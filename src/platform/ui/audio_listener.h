@@ -1,0 +1,9 @@
+#pragma once
+// Where the scene's sounds are heard; only its enabled flag matters to a silent player.
+#include "platform/engine/component.h"
+
+namespace hatchway {
+
+class AudioListener : public Copyable<AudioListener> {};
+
+}  // namespace hatchway

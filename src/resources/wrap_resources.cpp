@@ -1,0 +1,123 @@
+#include "resources/wrap_resources.h"
+
+#include "platform/bundle/prefab_asset.h"
+#include "platform/bundle/scene_asset.h"
+#include "platform/bundle/text_asset.h"
+#include "platform/bundle/texture.h"
+#include "platform/net/web_request.h"
+#include "platform/script/host_function.h"
+#include "platform/script/script_class.h"
+#include "platform/script/script_delegate.h"
+#include "platform/script/script_domain.h"
+#include "resources/res_manager.h"
+
+namespace hatchway {
+
+namespace {
+
+// Script code names the asset kind by its host type ("TextAsset", "Texture", "Prefab", "Scene").
+AssetKind KindNamed(const std::string& name) {
+  static const std::pair<const char*, AssetKind> kinds[] = {
+      {"TextAsset", AssetKind::Text}, {"Texture", AssetKind::Texture},
+      {"Prefab", AssetKind::Prefab}, {"Scene", AssetKind::Scene}};
+  for (const auto& [kindName, kind] : kinds)
+    if (name == kindName) return kind;
+  throw ScriptError("no asset type named " + name + ": TextAsset, Texture, Prefab or Scene");
+}
+
+ObjectPtr Load(std::string path, std::string kind) { return ResManager::Load(path, KindNamed(kind)); }
+ResAsyncResultPtr LoadAsync(std::string path, std::string kind, ResLoadedHandler handler, std::int32_t timeout) {
+  return ResManager::LoadAsync(path, KindNamed(kind), std::move(handler), timeout);
+}
+std::string AbResourcesPath() { return ResManager::AB_RESOURCES_PATH; }
+std::string HttpUrl() { return ResManager::httpUrl.value_or(""); }
+
+int List(lua_State* L, const std::vector<std::string>& names) {
+  lua_createtable(L, static_cast<int>(names.size()), 0);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Push(L, names[i]);
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+  return 1;
+}
+
+int ResFileNameList(lua_State* L) { return List(L, CheckHost<ResItem>(L, 1).resFileNameList); }
+
+int DepResItemList(lua_State* L) {
+  const auto& deps = CheckHost<ResItem>(L, 1).depResItemList;
+  lua_createtable(L, static_cast<int>(deps.size()), 0);
+  for (std::size_t i = 0; i < deps.size(); ++i) {
+    PushObject(L, deps[i]->shared_from_this());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+  return 1;
+}
+
+std::string Text(TextAsset& asset) { return asset.text(); }
+std::string AssetName(Asset& asset) { return asset.name(); }
+
+}  // namespace
+
+void WrapResources(ScriptDomain& domain) {
+  const HostType& object = HostTypes::Of<Object>();
+  const HostType& item = HostTypes::Register<ResItem>("ResItem", &object);
+  const HostType& result = HostTypes::Register<ResAsyncResult>("ResAsyncResult", &object);
+  const HostType& asset = HostTypes::Register<Asset>("Asset", &object);
+  const HostType& text = HostTypes::Register<TextAsset>("TextAsset", &asset);
+  HostTypes::Register<Texture>("Texture", &asset);
+  HostTypes::Register<PrefabAsset>("Prefab", &asset);
+  HostTypes::Register<SceneAsset>("Scene", &asset);
+
+  ScriptClass::Static(domain, "ResManager")
+      .Constant("maxDownload", ResManager::maxDownload)
+      .Constant("maxRetryNum", ResManager::maxRetryNum)
+      .Property("AB_RESOURCES_PATH", StaticCallGetter<&AbResourcesPath>)
+      .Property("httpUrl", StaticCallGetter<&HttpUrl>)
+      .Method("isAbMode", HostFunction<&ResManager::isAbMode>)
+      .Method("GetResItem", HostFunction<&ResManager::GetResItem>)
+      .Method("GetStreamingPath", HostFunction<&ResManager::GetStreamingPath>)
+      .Method("GetPersistentPath", HostFunction<&ResManager::GetPersistentPath>)
+      .Method("GetDataPath", HostFunction<&ResManager::GetDataPath>)
+      .Method("GetABResourcesPath", HostFunction<&ResManager::GetABResourcesPath>)
+      .Method("GetResourcesPath", HostFunction<&ResManager::GetResourcesPath>)
+      .Method("Download", HostFunction<&ResManager::Download>)
+      .Method("DownloadResItem", HostFunction<&ResManager::DownloadResItem>)
+      .Method("AbortDownloadByResItem", HostFunction<&ResManager::AbortDownloadByResItem>)
+      .Method("Load", HostFunction<&Load>)
+      .Method("LoadAsync", HostFunction<&LoadAsync>)
+      .Method("LoadAbForGame", HostFunction<&ResManager::LoadAbForGame>)
+      .Method("LoadScene", HostFunction<&ResManager::LoadScene>)
+      .Method("UnloadByAsset", HostFunction<&ResManager::UnloadByAsset>);
+
+  ScriptClass::Instance(domain, item)
+      .Property("abFileName", HostGetter<&ResItem::abFileName>)
+      .Property("resFileNameList", Bound<ResFileNameList>)
+      .Property("depResItemList", Bound<DepResItemList>)
+      .Property("size", HostGetter<&ResItem::size>)
+      .Property("level", HostGetter<&ResItem::level>)
+      .Property("abUrl", HostGetter<&ResItem::abUrl>)
+      .Property("abFile", HostGetter<&ResItem::abFile>)
+      .Property("abFileExists", HostGetter<&ResItem::abFileExists>)
+      .Property("downloadProgress", HostGetter<&ResItem::downloadProgress>)
+      .Property("isDownloadError", HostGetter<&ResItem::isDownloadError>);
+
+  ScriptClass::Instance(domain, result)
+      .Property("bytesLoaded", HostGetter<&ResAsyncResult::bytesLoaded>)
+      .Property("bytesTotal", HostGetter<&ResAsyncResult::bytesTotal>)
+      .Property("progress", HostGetter<&ResAsyncResult::progress>)
+      .Property("isLoading", HostGetter<&ResAsyncResult::isLoading>)
+      .Property("obj", HostGetter<&ResAsyncResult::obj>)
+      .Method("UpdateProgress", HostMethod<&ResAsyncResult::UpdateProgress>);
+
+  // What a download handler receives on success.
+  ScriptClass::Instance(domain, HostTypes::Register<WebRequest>("WebRequest", &object))
+      .Property("url", HostMethod<&WebRequest::url>)
+      .Property("responseCode", HostMethod<&WebRequest::responseCode>)
+      .Property("downloadedBytes", HostMethod<&WebRequest::downloadedBytes>)
+      .Property("text", HostMethod<&WebRequest::text>);
+
+  ScriptClass::Instance(domain, asset).Property("name", HostFunction<&AssetName>);
+  ScriptClass::Instance(domain, text).Property("text", HostFunction<&Text>);
+}
+
+}  // namespace hatchway

@@ -1,0 +1,145 @@
+#include "script/script_runtime_manager.h"
+
+#include <stdexcept>
+
+#include "ads/interstitial_ad_result.h"
+#include "ads/rewarded_ad_result.h"
+#include "ads/wrap_ads.h"
+#include "module_public_key.h"
+#include "platform/bundle/asset_bundle.h"
+#include "platform/bundle/text_asset.h"
+#include "platform/core/log.h"
+#include "platform/engine/wrap_engine.h"
+#include "platform/script/host_type.h"
+#include "platform/script/module_signature.h"
+#include "platform/script/script_delegate.h"
+#include "platform/script/script_error.h"
+#include "platform/script/script_routine.h"
+#include "platform/script/value_types.h"
+#include "platform/ui/wrap_ui.h"
+#include "resources/res_manager.h"
+#include "resources/wrap_resources.h"
+#include "services/wrap_services.h"
+
+namespace hatchway {
+
+namespace {
+
+template <class Sig>
+std::string Shape() {
+  return DelegateShape<Sig>::Name();
+}
+
+void VerifyModule(const std::vector<std::uint8_t>& module, const std::optional<std::vector<std::uint8_t>>& signature) {
+  if (!signature) throw ScriptError(std::string("the code module is not signed: no ") + ScriptRuntimeManager::dllSignaturePath);
+  const ModuleSignature key(ScriptRuntimeManager::modulePublicKey.value_or(kModulePublicKeyPem));
+  if (!key.Verify(module, *signature)) {
+    throw ScriptError(std::string("the code module's signature is wrong: ") + ScriptRuntimeManager::dllPath +
+                      " does not match " + ScriptRuntimeManager::dllSignaturePath);
+  }
+}
+
+}  // namespace
+
+void ScriptRuntimeManager::Init(const std::string& startupFunc) {
+  // 1, 2: the module's bundle and its asset name.
+  const ResItemPtr item = ResManager::resDict.Find(dllPath);
+  if (!item) throw std::out_of_range(std::string("key not found in the resource catalogue: ") + dllPath);
+  if (item->resFileNameList.empty()) throw std::out_of_range("index out of range: the bundle of the code module lists no asset");
+  const std::string assetName = item->resFileNameList[0];
+  // 3, 4: open the bundle and read the module as raw bytes.
+  std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(item->abFile);
+  if (!bundle) throw ScriptError("null reference: the bundle of the code module cannot be opened: " + item->abFile);
+  const auto asset = bundle->LoadAsset<TextAsset>(assetName);
+  const auto signatureAsset = bundle->LoadAsset<TextAsset>(dllSignaturePath);
+  // 5: the one domain, with the host's classes.
+  appdomain = std::make_unique<ScriptDomain>();
+  BindHost(*appdomain);
+  // 6, 7: a copy of the bytes; the bundle goes with everything loaded from it.
+  if (!asset) throw ScriptError("null reference: the bundle " + item->abFile + " has no asset " + assetName);
+  const std::vector<std::uint8_t> module = asset->bytes();
+  std::optional<std::vector<std::uint8_t>> signature;
+  if (signatureAsset) signature = signatureAsset->bytes();
+  bundle->Unload(true);
+  // The module runs nothing before its signature has been checked; a signed one may be bytecode.
+  VerifyModule(module, signature);
+  // 8
+  appdomain->LoadModule(module, "dll.bytes", true);
+  // 9
+  RegisterDelegate();
+  RegisterCrossBindingAdaptor(*appdomain);
+  RegisterValueTypeBinder(*appdomain);
+  // 10
+  const HostType* registry = HostTypes::Find(clrBindingsTypeName);
+  auto initialize = registry ? registry->domainStatics.find(clrBindingsInitialize) : decltype(registry->domainStatics)::const_iterator{};
+  if (registry && initialize != registry->domainStatics.end()) {
+    initialize->second(*appdomain);
+  } else {
+    Log::Warning("CLRBindings not exists");
+  }
+  // 11, 12
+  const auto dot = startupFunc.rfind('.');
+  if (dot == std::string::npos) throw std::out_of_range("argument out of range: no \".\" in the start-up function " + startupFunc);
+  appdomain->Invoke(std::string_view(startupFunc).substr(0, dot), std::string_view(startupFunc).substr(dot + 1));
+}
+
+void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
+  WrapEngine(domain);
+  WrapUi(domain);
+  WrapServices(domain);
+  WrapResources(domain);
+  WrapAds(domain);
+  for (auto bind : hostBindings) bind(domain);
+}
+
+void ScriptRuntimeManager::RegisterDelegate() {
+  ScriptDomain& d = *appdomain;
+  // Adapters: the shapes of callbacks script code may hand to host code.
+  for (const std::string& shape : {
+           Shape<void(Vector2)>(), Shape<void(std::string)>(), Shape<void(ObjectPtr)>(), Shape<void(float)>(),
+           Shape<void(bool)>(), Shape<float()>(), Shape<void(std::int32_t)>(), Shape<std::int32_t()>(),
+           Shape<void(Color)>(), Shape<Color()>(), Shape<void(RewardedAdResult)>(),
+           Shape<void(InterstitialAdResult)>(), std::string("Action<PointerEventData>"),
+           std::string("Func<ScriptObject,ScriptObject,int>"), Shape<std::int32_t(ObjectPtr, ObjectPtr)>(),
+           std::string("Action<Task>"), std::string("Action<FormError>"), std::string("Action<ConsentForm,FormError>"),
+           std::string("Action<Product>")}) {
+    d.RegisterDelegateAdapter(shape);
+  }
+  // Convertors: named host callback types and the shape each is made from.
+  const std::pair<const char*, std::string> convertors[] = {
+      {"EventCallback", Shape<void()>()},
+      {kHostCallbackName<void(ObjectPtr)>, Shape<void(ObjectPtr)>()},
+      {"EventCallback<Vector2>", Shape<void(Vector2)>()},
+      {"EventCallback<string>", Shape<void(std::string)>()},
+      {"TweenSetter<float>", Shape<void(float)>()},
+      {"TweenGetter<float>", Shape<float()>()},
+      {"TweenCallback", Shape<void()>()},
+      {"TweenSetter<int>", Shape<void(std::int32_t)>()},
+      {"TweenGetter<int>", Shape<std::int32_t()>()},
+      {"TweenSetter<Color>", Shape<void(Color)>()},
+      {"TweenGetter<Color>", Shape<Color()>()},
+      {"Comparison<ScriptObject>", "Func<ScriptObject,ScriptObject,int>"},
+      {"EventCallback<boolean>", Shape<void(bool)>()},
+      {"Comparison<object>", Shape<std::int32_t(ObjectPtr, ObjectPtr)>()},
+  };
+  for (const auto& [hostCallback, shape] : convertors) d.RegisterDelegateConvertor(hostCallback, shape);
+}
+
+void ScriptRuntimeManager::RegisterCrossBindingAdaptor(ScriptDomain& domain) {
+  // The component adaptor and StoreListenerAdapter come with the component and store bindings.
+  domain.RegisterCrossBindingAdaptor(std::make_unique<RoutineAdaptor>());
+}
+
+void ScriptRuntimeManager::RegisterValueTypeBinder(ScriptDomain& domain) {
+  domain.RegisterValueTypeBinder(Vector2Binder());
+  domain.RegisterValueTypeBinder(Vector3Binder());
+  domain.RegisterValueTypeBinder(QuaternionBinder());
+}
+
+void ScriptRuntimeManager::Reset() {
+  appdomain.reset();
+  modulePublicKey.reset();
+  hostBindings.clear();
+}
+
+}  // namespace hatchway

@@ -1,0 +1,52 @@
+#pragma once
+// Starts the game code: takes the module out of its bundle, checks its signature, loads it into
+// the one script runtime domain of the process, registers what the module needs of the host and
+// calls its start-up function. Static, main thread only, once per run.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/script/script_domain.h"
+
+namespace hatchway {
+
+class ScriptRuntimeManager {
+ public:
+  ScriptRuntimeManager() = delete;
+
+  static constexpr const char* dllPath = "Assets/Resources/dll.bytes";
+  static constexpr const char* dllSignaturePath = "Assets/Resources/dll.bytes.sig";
+  // Full type name under which the host's types are searched for the generated binding registry,
+  // and the name of its static operation that takes the domain.
+  static inline std::string clrBindingsTypeName = "Hatchway.Generated.CLRBindings";
+  static constexpr const char* clrBindingsInitialize = "Initialize";
+
+  // The Ed25519 public key (PEM) the module must be signed for; nullopt means the one the player
+  // was built with (HATCHWAY_MODULE_PUBLIC_KEY).
+  static inline std::optional<std::string> modulePublicKey;
+  // Host bindings of the layers above this one (launch binds Main and Loading), bound into the
+  // domain when it is created, after the lower layers' own.
+  static inline std::vector<void (*)(ScriptDomain&)> hostBindings;
+
+  // Every failure is raised to the caller, the boot routine; see the order in the .cpp.
+  static void Init(const std::string& startupFunc);
+
+  static void RegisterCrossBindingAdaptor(ScriptDomain& domain);
+  static void RegisterValueTypeBinder(ScriptDomain& domain);
+
+  // The runtime domain; null until Init has created it.
+  static ScriptDomain* domain() { return appdomain.get(); }
+
+  // Back to the state at class initialisation: the domain goes, with every script callback
+  // still held by host code (tests).
+  static void Reset();
+
+ private:
+  static void RegisterDelegate();
+  static void BindHost(ScriptDomain& domain);
+
+  static inline std::unique_ptr<ScriptDomain> appdomain;
+};
+
+}  // namespace hatchway

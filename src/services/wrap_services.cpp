@@ -1,0 +1,67 @@
+#include "services/wrap_services.h"
+
+#include "platform/core/binary_reader.h"
+#include "platform/script/host_function.h"
+#include "platform/script/script_class.h"
+#include "platform/script/script_delegate.h"
+#include "platform/script/script_domain.h"
+#include "platform/script/script_routine.h"
+#include "services/binary_reader_utils.h"
+#include "services/common_util.h"
+#include "services/coroutine_manager.h"
+#include "services/device_utils.h"
+#include "services/time_manager.h"
+#include "services/vibrate_manager.h"
+
+namespace hatchway {
+
+namespace {
+
+bool TimeEnabled() { return TimeManager::enabled(); }
+
+// The game's binary data come as a Lua string: the string read and the position after it
+// (1-based, as string.sub counts), or an error for a count longer than the data.
+int ReadStringx(lua_State* L) {
+  const std::string_view data = Check<std::string_view>(L, 1);
+  const std::size_t from = lua_isnoneornil(L, 2) ? 0 : static_cast<std::size_t>(Check<std::int64_t>(L, 2) - 1);
+  if (from > data.size()) throw ScriptError("ReadStringx: position past the end of the data");
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+  BinaryReader reader(std::vector<std::uint8_t>(bytes + from, bytes + data.size()));
+  Push(L, BinaryReaderUtils::ReadStringx(reader));
+  Push(L, static_cast<std::int64_t>(from + reader.position() + 1));
+  return 2;
+}
+
+}  // namespace
+
+void WrapServices(ScriptDomain& domain) {
+  ScriptClass::Static(domain, "CoroutineManager")
+      .Method("AddCoroutine", HostFunction<&CoroutineManager::AddCoroutine>)
+      .Method("RemoveCoroutine", HostFunction<&CoroutineManager::RemoveCoroutine>)
+      .Method("CallLater", HostFunction<&CoroutineManager::CallLater>)
+      .Method("SetTimeout", HostFunction<&CoroutineManager::SetTimeout>)
+      .Method("ClearTimeout", HostFunction<&CoroutineManager::ClearTimeout>)
+      .Method("AddApplicationPauseHandler", HostFunction<&CoroutineManager::AddApplicationPauseHandler>)
+      .Method("RemoveApplicationPauseHandler", HostFunction<&CoroutineManager::RemoveApplicationPauseHandler>);
+
+  ScriptClass::Static(domain, "TimeManager")
+      .Property("timestamp", StaticCallGetter<&TimeManager::timestamp>)
+      .Property("enabled", StaticCallGetter<&TimeEnabled>);
+
+  ScriptClass::Static(domain, "VibrateManager")
+      .Property("enabled", StaticGetter<&VibrateManager::enabled>, StaticSetter<&VibrateManager::enabled>)
+      .Method("Short", HostFunction<&VibrateManager::Short>);
+
+  ScriptClass::Static(domain, "CommonUtil")
+      .Method("GetUserId", HostFunction<&CommonUtil::GetUserId>)
+      .Method("IsReleaseApk", HostFunction<&CommonUtil::IsReleaseApk>)
+      .Method("IsWindowsEditor", HostFunction<&CommonUtil::IsWindowsEditor>);
+
+  ScriptClass::Static(domain, "DeviceUtils")
+      .Method("GetCountryCode", HostFunction<&DeviceUtils::GetCountryCode>)
+      .Method("GetTimezoneName", HostFunction<&DeviceUtils::GetTimezoneName>);
+
+  ScriptClass::Static(domain, "BinaryReaderUtils").Method("ReadStringx", Bound<ReadStringx>);
+}
+
+}  // namespace hatchway

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "support/script_host.h"
+
+namespace hatchway {
+namespace {
+
+// The first Lua block of the reference for game teams.
+std::string ExampleModule() {
+  std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/docs/game-module-api.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string doc = text.str();
+  const auto begin = doc.find("```lua\n");
+  const auto end = doc.find("```", begin + 7);
+  if (begin == std::string::npos || end == std::string::npos) return "";
+  return doc.substr(begin + 7, end - begin - 7);
+}
+
+TEST(ApiReferenceTest, TheExampleModuleRunsAsWritten) {
+  const std::string module = ExampleModule();
+  ASSERT_FALSE(module.empty());
+  test::ScriptHost host;
+  LogCapture log;
+  host.Start(module);
+  host.res.Step(4 * 63);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "Example: starting in 3"));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "Example: starting in 1"));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "Example: could not load the text"));
+  bool went = false;
+  for (const auto& line : log.Texts(LogLevel::Info)) went = went || line.rfind("Example: go at ", 0) == 0;
+  EXPECT_TRUE(went);
+  for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
+}
+
+// The demo's game module against a catalogue that holds only itself: it starts, its routines
+// run, and the loads it cannot make end in its own log lines. The test engine has no
+// preferences store, so counting ads fails in the routine that plays one: the only script error.
+TEST(ApiReferenceTest, TheDemoModuleStartsAndRunsItsRoutines) {
+  std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/demo/content/resources/dll.bytes");
+  std::stringstream module;
+  module << in.rdbuf();
+  test::ScriptHost host;
+  LogCapture log;
+  host.Start(module.str());
+  host.res.Step(2 * 63);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "MainManager: the Lua game has started on ?"));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "MainManager: bonus failed to load"));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "MainManager: running, frame 64"));
+  for (const auto& line : log.Texts(LogLevel::Error)) {
+    if (line.find("traceback") == std::string::npos) continue;
+    EXPECT_EQ(line.rfind("this engine was built without a preferences store\nstack traceback:", 0), 0u) << line;
+  }
+}
+
+}  // namespace
+}  // namespace hatchway

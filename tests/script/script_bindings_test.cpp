@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "ads/banner_ad_manager.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/script/script_delegate.h"
+#include "platform/script/script_domain.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "resources/res_manager.h"
+#include "script/script_runtime_manager.h"
+#include "services/coroutine_manager.h"
+#include "services/wrap_services.h"
+#include "support/script_host.h"
+
+namespace hatchway {
+namespace {
+
+constexpr const char* kModule = "MainManager = {}\nfunction MainManager.Init() end\n";
+
+class ScriptBindingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host.Start(kModule); }
+  void TearDown() override { BannerAdManager::Reset(); }
+  void Step(int frames = 1) { host.res.Step(frames); }
+  // The value of a Lua expression, as a string.
+  std::string Eval(const std::string& expr) {
+    lua_State* L = host.L();
+    const std::string error = host.Run("__result = tostring(" + expr + ")");
+    if (!error.empty()) return "error: " + error;
+    lua_getglobal(L, "__result");
+    std::string value = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return value;
+  }
+
+  test::ScriptHost host;
+  LogCapture log;
+};
+
+TEST_F(ScriptBindingsTest, ALuaLoadHandlerReceivesNullWhenTheLoadFails) {
+  ASSERT_EQ(host.Run(R"(
+    calls = 0
+    ResManager.LoadAsync("missing/none.txt", "TextAsset", function(obj) calls = calls + 1; got = obj end, 5)
+  )"), "");
+  Step(3);
+  EXPECT_EQ(Eval("calls"), "1");
+  EXPECT_EQ(Eval("got"), "nil");
+}
+
+TEST_F(ScriptBindingsTest, TheSameLuaFunctionIsAddedToAndRemovedFromAListenerList) {
+  ASSERT_EQ(host.Run(R"(
+    shows = 0
+    function onShow() shows = shows + 1 end
+    BannerAdManager.AddShowListener(onShow)
+    BannerAdManager.AddShowListener(onShow)
+    BannerAdManager.RemoveShowListener(function() end)
+  )"), "");
+  EXPECT_EQ(BannerAdManager::onShowEvent.Count(), 2u);
+  ASSERT_EQ(host.Run("BannerAdManager.RemoveShowListener(onShow)"), "");
+  EXPECT_EQ(BannerAdManager::onShowEvent.Count(), 1u);
+  BannerAdManager::onShowEvent.Invoke();
+  EXPECT_EQ(Eval("shows"), "1");
+}
+
+TEST_F(ScriptBindingsTest, ALuaRoutineWaitsFramesAndSecondsUntilCoroutineManagerStopsIt) {
+  ASSERT_EQ(host.Run(R"(
+    steps = {}
+    handle = CoroutineManager.AddCoroutine(function()
+      steps[#steps + 1] = "start " .. Time.frameCount
+      coroutine.yield()
+      steps[#steps + 1] = "frame " .. Time.frameCount
+      coroutine.yield(0.1)
+      steps[#steps + 1] = "seconds"
+      coroutine.yield(function() return go end)
+      steps[#steps + 1] = "until"
+      while true do coroutine.yield() ; ticks = (ticks or 0) + 1 end
+    end)
+  )"), "");
+  const std::string start = Eval("steps[1]");
+  Step();
+  EXPECT_EQ(Eval("#steps"), "2");
+  Step(3);  // 0.048 s of 0.1
+  EXPECT_EQ(Eval("#steps"), "2");
+  Step(4);
+  EXPECT_EQ(Eval("steps[3]"), "seconds");
+  Step(2);
+  EXPECT_EQ(Eval("#steps"), "3");
+  ASSERT_EQ(host.Run("go = true"), "");
+  Step(2);
+  EXPECT_EQ(Eval("steps[4]"), "until");
+  ASSERT_EQ(host.Run("CoroutineManager.RemoveCoroutine(handle); stopped = ticks"), "");
+  Step(3);
+  EXPECT_EQ(Eval("ticks == stopped"), "true");
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+TEST_F(ScriptBindingsTest, ALuaRoutineWaitsForAnotherRoutineToEnd) {
+  ASSERT_EQ(host.Run(R"(
+    order = ""
+    local inner = CoroutineManager.AddCoroutine(function() coroutine.yield(0.05); order = order .. "inner " end)
+    CoroutineManager.AddCoroutine(function() coroutine.yield(inner); order = order .. "outer" end)
+  )"), "");
+  Step(2);
+  EXPECT_EQ(Eval("order"), "");
+  Step(4);
+  EXPECT_EQ(Eval("order"), "inner outer");
+}
+
+TEST_F(ScriptBindingsTest, SceneObjectsTransformsAndComponentsAreReachedByTypeName) {
+  SceneObject* obj = SceneObject::Create("Panel");
+  auto* scheduler = SceneObject::Find("Main")->GetComponent<CoroutineManager>();
+  ASSERT_NE(scheduler, nullptr);
+  ASSERT_EQ(host.Run(R"(
+    local panel = SceneObject.Find("Panel")
+    panel.name = "Dialog"
+    panel:SetActive(false)
+    child = SceneObject.Create("Button")
+    child.transform:SetParent(panel.transform)
+    found = panel.transform:Find("Button").gameObject == child
+    transformOf = panel:GetComponent("Transform") == panel.transform
+    component = panel:GetComponent("Component") ~= nil
+    none = SceneObject.Find("Main"):GetComponent("Transform") ~= nil
+  )"), "");
+  EXPECT_EQ(obj->name, "Dialog");
+  EXPECT_FALSE(obj->activeSelf());
+  EXPECT_EQ(obj->transform()->childCount(), 1);
+  EXPECT_EQ(Eval("found"), "true");
+  EXPECT_EQ(Eval("transformOf"), "true");
+  EXPECT_EQ(Eval("component"), "true");
+  EXPECT_NE(Eval("SceneObject.Find('Main'):GetComponent('NoSuchType')").find("no host type named NoSuchType"),
+            std::string::npos);
+  // A destroyed object reads as null; calling on it is a null reference the script can catch.
+  SceneObject* button = obj->transform()->GetChild(0)->gameObject();
+  SceneObject::Destroy(button);
+  Step();
+  EXPECT_EQ(Eval("child"), "SceneObject: null");
+  EXPECT_NE(Eval("select(2, pcall(child.SetActive, child, true))").find("null reference"), std::string::npos);
+  ASSERT_EQ(host.Run("panel = SceneObject.Find('Main').transform"), "");
+  EXPECT_NE(Eval("select(2, pcall(panel.SetParent, panel, 5))").find("Transform expected, got number"),
+            std::string::npos);
+}
+
+TEST_F(ScriptBindingsTest, TextsAndButtonsOfTheInterfaceAreDrivenFromLua) {
+  SceneObject* obj = SceneObject::Create("Play");
+  auto* label = obj->AddComponent<Text>();
+  auto* button = obj->AddComponent<Button>();
+  ASSERT_EQ(host.Run(R"(
+    local play = SceneObject.Find("Play")
+    local label = play:GetComponent("Text")
+    label.text = "开始"
+    label.color = Color.new(1, 0, 0, 0.5)
+    asGraphic = play:GetComponent("Graphic") == label
+    clicks = 0
+    local button = play:GetComponent("Button")
+    button:AddClickListener(function() clicks = clicks + 1; label.text = "clicked " .. clicks end)
+  )"), "");
+  EXPECT_EQ(label->text, "开始");
+  EXPECT_EQ(label->color, (Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(Eval("asGraphic"), "true");
+  button->Click();
+  EXPECT_EQ(label->text, "clicked 1");
+}
+
+TEST_F(ScriptBindingsTest, ADelegateLetsGoOfItsFunctionWhenTheLastCopyGoes) {
+  lua_State* L = host.L();
+  ASSERT_EQ(host.Run("held = setmetatable({}, {__mode = 'v'}); held[1] = function() end"), "");
+  lua_getglobal(L, "held");
+  lua_rawgeti(L, -1, 1);
+  auto handler = ToDelegate<void(ObjectPtr)>(L, -1);
+  lua_pop(L, 2);
+  auto copy = handler;
+  ASSERT_EQ(host.Run("collectgarbage(); alive = held[1] ~= nil"), "");
+  EXPECT_EQ(Eval("alive"), "true");
+  handler = nullptr;
+  copy = nullptr;
+  ASSERT_EQ(host.Run("collectgarbage(); alive = held[1] ~= nil"), "");
+  EXPECT_EQ(Eval("alive"), "false");
+}
+
+TEST_F(ScriptBindingsTest, VectorsAndRotationsRoundTripAsValues) {
+  SceneObject* obj = SceneObject::Create("Box");
+  ASSERT_EQ(host.Run(R"(
+    local t = SceneObject.Find("Box").transform
+    local p = Vector3.new(1, 2, 3)
+    t.localPosition = p + Vector3.one() * 2
+    p.x = 100  -- a copy: the transform keeps its own
+    t.localRotation = Quaternion.Euler(0, 90, 0)
+    back = t.localPosition
+    turned = t.localRotation * Vector3.new(1, 0, 0)
+  )"), "");
+  EXPECT_EQ(obj->transform()->localPosition, Vector3(3, 4, 5));
+  EXPECT_EQ(obj->transform()->localRotation, Quaternion::Euler({0, 90, 0}));
+  EXPECT_EQ(Eval("back"), "(3.00, 4.00, 5.00)");
+  EXPECT_EQ(Eval("back == Vector3.new(3, 4, 5)"), "true");
+  EXPECT_EQ(Eval("math.abs(turned.z + 1) < 1e-5"), "true");
+  EXPECT_EQ(Eval("Vector2.new(3, 4):magnitude()"), "5.0");
+}
+
+TEST_F(ScriptBindingsTest, AnErrorInALuaCallbackIsLoggedWithItsTracebackAndTheFrameLoopGoesOn) {
+  ASSERT_EQ(host.Run(R"(
+    local function explode() error("callback failed") end
+    CoroutineManager.CallLater(function() explode() end)
+    CoroutineManager.SetTimeout(0.05, function() later = true end)
+  )"), "");
+  Step(5);
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("callback failed"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("stack traceback"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("explode"), std::string::npos) << errors[0];
+  EXPECT_EQ(Eval("later"), "true");
+}
+
+TEST_F(ScriptBindingsTest, HostFailuresReachLuaAsErrorsTheScriptCanCatch) {
+  // A count of 5 characters with two bytes behind it: the reader throws.
+  ASSERT_EQ(host.Run(R"(
+    ok, message = pcall(BinaryReaderUtils.ReadStringx, "\5\0ab")
+    okArg, argMessage = pcall(ResManager.GetResItem, 5)
+    text, after = BinaryReaderUtils.ReadStringx("\2\0hiX")
+  )"), "");
+  EXPECT_EQ(Eval("ok"), "false");
+  EXPECT_NE(Eval("message"), "nil");
+  EXPECT_EQ(Eval("argMessage"), "bad argument #1 (string expected, got number)");
+  EXPECT_EQ(Eval("text .. after"), "hi5");
+}
+
+TEST_F(ScriptBindingsTest, CallbacksOfUnregisteredShapesAreRefusedNamingTheShape) {
+  ScriptDomain bare;
+  WrapServices(bare);
+  lua_State* L = bare.state();
+  ASSERT_EQ(luaL_loadstring(L, "return pcall(CoroutineManager.AddApplicationPauseHandler, function() end)"), LUA_OK);
+  lua_call(L, 0, 2);
+  EXPECT_STREQ(lua_tostring(L, -1), "no delegate convertor registered for ResLoadedHandler");
+}
+
+TEST_F(ScriptBindingsTest, ConvertedCallbacksPassArgumentsAndResultsThroughAndDieWithTheDomain) {
+  lua_State* L = host.L();
+  ASSERT_EQ(luaL_loadstring(L, "return function(a, b) return a - b end, function() return 2.5 end"), LUA_OK);
+  lua_call(L, 0, 2);
+  auto compare = ToDelegate<std::int32_t(ObjectPtr, ObjectPtr)>(L, -2);
+  auto getter = ToDelegate<float()>(L, -1);
+  lua_pop(L, 2);
+  EXPECT_EQ(compare(MakeBox<std::int32_t>(3), MakeBox<std::int32_t>(10)), -7);
+  EXPECT_EQ(getter(), 2.5f);
+  ScriptRuntimeManager::Reset();
+  EXPECT_EQ(getter(), 0.0f);  // the domain has gone: nothing is called
+}
+
+TEST_F(ScriptBindingsTest, TheSandboxRefusesEachForbiddenCall) {
+  for (const char* call : {"os.execute('true')", "io.open('/etc/passwd')", "package.loadlib('x', 'y')",
+                           "dofile('/etc/passwd')", "loadfile('/etc/passwd')", "require('os')",
+                           "assert(load(string.dump(function() end)))", "os.exit(1)", "os.getenv('HOME')",
+                           "getmetatable(ResManager.GetResItem('x') or SceneObject.Find('Main')).__gc()",
+                           "setmetatable(SceneObject.Find('Main'), {})"}) {
+    EXPECT_NE(host.Run(call), "") << call;
+  }
+  EXPECT_EQ(host.Run("package.preload.util = function() return {n = 7} end; assert(require('util').n == 7)"), "");
+  EXPECT_EQ(host.Run("assert(load('return 1 + 1')() == 2)"), "");
+  EXPECT_EQ(host.Run("print('hello', 1, nil)"), "");
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "hello\t1\tnil"));
+}
+
+}  // namespace
+}  // namespace hatchway
