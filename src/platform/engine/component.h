@@ -38,6 +38,7 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void Update() {}
+  virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}

@@ -203,15 +203,24 @@ void SceneGraph::StartPending() {
 }
 
 
-void SceneGraph::UpdateAll() {
+template <class Hook>
+void SceneGraph::ForEachUpdating(Hook hook) {
   for (std::size_t i = 0; i < updating_.size(); ++i) {
     auto c = updating_[i].lock();
-    if (c && c->isActiveAndEnabled()) c->Update();
+    if (c && c->isActiveAndEnabled()) hook(*c);
   }
   std::erase_if(updating_, [](const auto& w) {
     auto c = w.lock();
     return !c || c->destroyed_;
   });
+}
+
+void SceneGraph::UpdateAll() {
+  ForEachUpdating([](Component& c) { c.Update(); });
+}
+
+void SceneGraph::FixedUpdateAll() {
+  ForEachUpdating([](Component& c) { c.FixedUpdate(); });
 }
 
 void SceneGraph::BroadcastPause(bool paused) {

@@ -51,6 +51,7 @@ class SceneGraph {
   // Frame passes.
   void StartPending();
   void UpdateAll();
+  void FixedUpdateAll();
   void BroadcastPause(bool paused);
   void ProcessDestroyQueue();
 
@@ -74,6 +75,8 @@ class SceneGraph {
   void DestroyNow(SceneObject* obj);
   void DestroyComponentNow(Component* c);
   void Unlink(SceneObject* obj);
+  template <class Hook>
+  void ForEachUpdating(Hook hook);
 
   struct Pending {
     double at;
