@@ -61,6 +61,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   cli.add_option("--time-port", o.timePort, "SNTP port (default 123)");
   cli.add_option("--ads", o.ads, "settings of the test ad network (JSON: delays, failures, reward and close times)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--store", o.store, "settings of the test store (JSON: delays, products and how their purchases end)")
+      ->check(CLI::ExistingFile);
   std::string screen = std::to_string(o.screen.width) + "x" + std::to_string(o.screen.height);
   cli.add_option("--screen", screen, "screen size in pixels, WxH")
       ->check(CLI::Validator(

@@ -22,6 +22,7 @@ struct PlayerOptions {
   std::vector<std::string> timeServers;  // replaces the build's two SNTP hosts when given
   std::optional<std::uint16_t> timePort;
   std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults
+  std::filesystem::path store;  // the test store's settings (JSON); absent file: defaults
   Screen screen;
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
