@@ -19,6 +19,8 @@
 #include "platform/ui/wrap_ui.h"
 #include "resources/res_manager.h"
 #include "resources/wrap_resources.h"
+#include "script/store_listener_adapter.h"
+#include "script/wrap_store.h"
 #include "services/wrap_services.h"
 
 namespace hatchway {
@@ -89,6 +91,7 @@ void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
   WrapServices(domain);
   WrapResources(domain);
   WrapAds(domain);
+  WrapStore(domain);
   for (auto bind : hostBindings) bind(domain);
 }
 
@@ -126,8 +129,8 @@ void ScriptRuntimeManager::RegisterDelegate() {
 }
 
 void ScriptRuntimeManager::RegisterCrossBindingAdaptor(ScriptDomain& domain) {
-  // The component adaptor and StoreListenerAdapter come with the component and store bindings.
   domain.RegisterCrossBindingAdaptor(std::make_unique<RoutineAdaptor>());
+  domain.RegisterCrossBindingAdaptor(std::make_unique<StoreListenerAdapter>());
 }
 
 void ScriptRuntimeManager::RegisterValueTypeBinder(ScriptDomain& domain) {

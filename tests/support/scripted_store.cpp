@@ -6,6 +6,7 @@ namespace hatchway::test {
 
 void ScriptedStore::Initialize(std::shared_ptr<IDetailedStoreListener> l, std::vector<ProductDefinition> products) {
   listener = std::move(l);
+  products_.clear();
   for (auto& d : products) {
     auto p = std::make_shared<Product>();
     p->definition = std::move(d);

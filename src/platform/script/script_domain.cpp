@@ -8,6 +8,7 @@
 #include "platform/script/host_type.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/sandbox.h"
+#include "platform/script/script_object.h"
 #include "platform/script/script_error.h"
 #include "platform/script/script_value.h"
 #include "platform/script/value_types.h"
@@ -148,6 +149,7 @@ const std::string* ScriptDomain::DelegateConvertor(const std::string& hostCallba
 }
 
 void ScriptDomain::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor) {
+  DeclareHostBase(state(), *adaptor);
   std::string base = adaptor->baseType();
   crossBindings_[std::move(base)] = std::move(adaptor);
 }

@@ -16,7 +16,12 @@
 
 #include <lua.hpp>
 
+#include "platform/core/object.h"
+
 namespace hatchway {
+
+class ScriptDomain;
+class ScriptObject;
 
 struct ScriptCore {
   explicit ScriptCore(lua_State* state) : L(state) {}
@@ -29,6 +34,11 @@ class CrossBindingAdaptor {
  public:
   virtual ~CrossBindingAdaptor() = default;
   virtual const char* baseType() const = 0;
+  // The host-side counterpart of a script object whose type derives from baseType; null where
+  // the host makes it itself (components are attached by the engine).
+  virtual ObjectPtr CreateObject(ScriptDomain&, std::shared_ptr<ScriptObject>) const {
+    return nullptr;
+  }
 };
 
 // Lets the runtime copy one of the engine's value types in and out as a plain value.
