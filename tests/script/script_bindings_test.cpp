@@ -96,16 +96,23 @@ TEST_F(ScriptBindingsTest, ALuaRoutineWaitsFramesAndSecondsUntilCoroutineManager
   EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
-TEST_F(ScriptBindingsTest, ALuaRoutineWaitsForAnotherRoutineToEnd) {
+TEST_F(ScriptBindingsTest, ALuaRoutineWaitsForAnotherRoutineOrAConditionWithATimeOut) {
   ASSERT_EQ(host.Run(R"(
     order = ""
     local inner = CoroutineManager.AddCoroutine(function() coroutine.yield(0.05); order = order .. "inner " end)
     CoroutineManager.AddCoroutine(function() coroutine.yield(inner); order = order .. "outer" end)
+    CoroutineManager.AddCoroutine(function()
+      timedOut = not coroutine.yield(function() return false end, 0.05)
+      held = coroutine.yield(function() return true end, 10)
+    end)
   )"), "");
   Step(2);
   EXPECT_EQ(Eval("order"), "");
+  EXPECT_EQ(Eval("timedOut"), "nil");
   Step(4);
   EXPECT_EQ(Eval("order"), "inner outer");
+  EXPECT_EQ(Eval("timedOut"), "true");
+  EXPECT_EQ(Eval("held"), "true");
 }
 
 TEST_F(ScriptBindingsTest, SceneObjectsTransformsAndComponentsAreReachedByTypeName) {

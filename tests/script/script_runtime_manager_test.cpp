@@ -93,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(Names, StartupTest,
                            return name;
                          });
 
+TEST(ScriptRuntimeManagerTest, AModuleMayDeclareItsTypesByReturningThem) {
+  test::ScriptHost host;
+  LogCapture log;
+  host.Start("local M = {}\nfunction M.Init() print('returned type') end\nreturn { MainManager = M, [1] = 'ignored' }\n");
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "returned type"));
+}
+
 TEST(ScriptRuntimeManagerTest, ANameWithoutADotFailsAfterTheModuleIsLoadedAndEveryBindingRegistered) {
   test::ScriptHost host;
   LogCapture log;

@@ -49,6 +49,8 @@ ScriptDomain::ScriptDomain() {
   HostTypes::Register<SceneObject>("SceneObject");
   lua_pushcfunction(L, OpenSandbox);
   if (!ProtectedCall(L, 0, 0)) throw ScriptError("cannot set the script runtime up: " + PopMessage(L));
+  lua_newtable(L);
+  pendingModules_ = luaL_ref(L, LUA_REGISTRYINDEX);
   RegisterValueTypeBinder(ColorBinder());
 }
 
@@ -63,20 +65,24 @@ void ScriptDomain::LoadModule(std::span<const std::uint8_t> bytes, const std::st
                        allowBytecode ? "bt" : "t") != LUA_OK) {
     throw ScriptError("cannot load the code module " + name + ": " + PopMessage(L));
   }
-  lua_rawsetp(L, LUA_REGISTRYINDEX, reinterpret_cast<const char*>(this) + ++pendingModules_);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, pendingModules_);
+  lua_insert(L, -2);
+  lua_rawseti(L, -2, static_cast<lua_Integer>(lua_rawlen(L, -2) + 1));
+  lua_pop(L, 1);
 }
 
 void ScriptDomain::RunPendingModules() {
   lua_State* L = state();
-  for (int i = 1; i <= pendingModules_; ++i) {
-    const void* key = reinterpret_cast<const char*>(this) + i;
-    lua_rawgetp(L, LUA_REGISTRYINDEX, key);
-    lua_pushnil(L);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, key);
-    if (lua_type(L, -1) != LUA_TFUNCTION) {
-      lua_pop(L, 1);
-      continue;
-    }
+  StackGuard guard(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, pendingModules_);
+  const int pending = lua_gettop(L);
+  const lua_Unsigned count = lua_rawlen(L, pending);
+  if (count == 0) return;
+  // Each body runs once, also when one of them fails.
+  lua_newtable(L);
+  lua_rawseti(L, LUA_REGISTRYINDEX, pendingModules_);
+  for (lua_Unsigned i = 1; i <= count; ++i) {
+    lua_rawgeti(L, pending, static_cast<lua_Integer>(i));
     if (!ProtectedCall(L, 0, 1)) throw ScriptError(PopMessage(L));
     if (lua_type(L, -1) == LUA_TTABLE) {
       lua_pushnil(L);
@@ -93,7 +99,6 @@ void ScriptDomain::RunPendingModules() {
     }
     lua_pop(L, 1);
   }
-  pendingModules_ = 0;
 }
 
 bool ScriptDomain::Invoke(std::string_view type, std::string_view method) {

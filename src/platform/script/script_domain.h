@@ -99,7 +99,7 @@ class ScriptDomain {
   std::set<std::string> adapters_;
   std::map<std::string, std::string> convertors_;
   std::map<std::string, std::unique_ptr<CrossBindingAdaptor>, std::less<>> crossBindings_;
-  int pendingModules_ = 0;  // compiled module bodies not run yet, in the registry list below
+  int pendingModules_ = LUA_NOREF;  // registry ref of the list of compiled module bodies not run yet
 };
 
 }  // namespace hatchway

@@ -1,6 +1,8 @@
 #include "platform/script/script_routine.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/script/lua_boundary.h"
 #include "platform/script/script_delegate.h"
@@ -18,7 +20,7 @@ const HostType& HandleType() {
 struct Wait {
   enum class Kind { Done, Frame, Seconds, Until, Routine };
   Kind kind = Kind::Done;
-  float seconds = 0;
+  float seconds = 0;  // also the time-out of Until; negative: none
   std::shared_ptr<ScriptRef> pred;
   RoutineHandle other;
 };
@@ -45,6 +47,7 @@ Wait ReadYield(lua_State* L, lua_State* co, int nres) {
       case LUA_TFUNCTION:
         wait.kind = Wait::Kind::Until;
         wait.pred = std::make_shared<ScriptRef>(co, at);
+        wait.seconds = nres > 1 && lua_type(co, at + 1) == LUA_TNUMBER ? static_cast<float>(lua_tonumber(co, at + 1)) : -1;
         break;
       default: {
         HostRef* ref = ToHostRef(co, at);
@@ -64,13 +67,15 @@ Wait ReadYield(lua_State* L, lua_State* co, int nres) {
   return wait;
 }
 
-Wait Resume(const ScriptRef& thread) {
+// Resumes the coroutine; after an Until, the yield returns whether the condition held.
+Wait Resume(const ScriptRef& thread, std::optional<bool> held) {
   lua_State* L = thread.Push();
   if (!L) return {};
   lua_State* co = lua_tothread(L, -1);
   lua_pop(L, 1);
+  if (held) lua_pushboolean(co, *held);
   int nres = 0;
-  const int status = lua_resume(co, nullptr, 0, &nres);
+  const int status = lua_resume(co, nullptr, held ? 1 : 0, &nres);
   if (status == LUA_OK) return {};
   if (status != LUA_YIELD) {
     ReportCoroutineError(L, co);
@@ -93,15 +98,16 @@ bool Holds(const ScriptRef& pred) {
 }
 
 Routine RunCoroutine(std::shared_ptr<ScriptRef> thread) {
+  std::optional<bool> held;
   for (;;) {
-    Wait wait = Resume(*thread);
+    Wait wait = Resume(*thread, std::exchange(held, std::nullopt));
     switch (wait.kind) {
       case Wait::Kind::Done: co_return;
       case Wait::Kind::Frame: co_await NextFrame{}; break;
       case Wait::Kind::Seconds: co_await Seconds{wait.seconds}; break;
       case Wait::Kind::Until: {
         auto pred = wait.pred;
-        co_await Until{[pred] { return Holds(*pred); }};
+        held = co_await Until{[pred] { return Holds(*pred); }, wait.seconds};
         break;
       }
       case Wait::Kind::Routine: co_await wait.other; break;

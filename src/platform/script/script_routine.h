@@ -6,6 +6,8 @@
 //   coroutine.yield()            the next frame
 //   coroutine.yield(1.5)         1.5 seconds of frame time
 //   coroutine.yield(function() return done end)   until the function returns true (each frame)
+//   coroutine.yield(fn, 5)       the same, for at most 5 unscaled seconds; the yield returns
+//                                whether fn held
 //   coroutine.yield(handle)      until that started routine has ended
 //
 // An error ends the routine and is logged with its traceback.
