@@ -31,6 +31,7 @@ constexpr int kOnDisk = 50000;
 constexpr int kQueued = 10000;
 
 std::string Name(int i) { return "group" + std::to_string(i % 200) + "/bundle" + std::to_string(i) + ".ab"; }
+int Size(int i) { return 1000 + i % 5000; }
 
 // Five lines per bundle: two assets, one dependency on an earlier bundle.
 std::vector<std::string> Manifest(int bundles) {
@@ -40,7 +41,7 @@ std::vector<std::string> Manifest(int bundles) {
     const std::string stem = "Assets/Resources/group" + std::to_string(i % 200) + "/asset" + std::to_string(i);
     lines.push_back(Name(i));
     lines.push_back(stem + ".prefab," + stem + ".png");
-    lines.push_back(std::to_string(1000 + i % 5000));
+    lines.push_back(std::to_string(Size(i)));
     lines.push_back(std::to_string(i % 4));
     lines.push_back(i > 0 ? std::to_string(i / 2) : "");
   }
@@ -82,12 +83,13 @@ std::unique_ptr<Engine> MakeEngine(bool http, const char* persistent = "persiste
 
 const std::vector<std::string>& BigManifest() {
   static const std::vector<std::string> lines = [] {
-    // Every other bundle is on disk already.
+    // Every other bundle is on disk already, at its size (sparse: the size is what is looked at).
     const fs::path persistent = Root().path / "persistent";
     for (int i = 0; i < kBundles; i += kBundles / kOnDisk) {
       const fs::path file = persistent / Name(i);
       fs::create_directories(file.parent_path());
-      std::ofstream(file) << 'x';
+      std::ofstream{file};
+      fs::resize_file(file, static_cast<std::uintmax_t>(Size(i)));
     }
     return Manifest(kBundles);
   }();

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -33,6 +34,10 @@ void RequestStop(int) { stopRequested = true; }
 
 int main(int argc, char** argv) {
   using namespace hatchway;
+  // Past a file-size limit a write then fails with EFBIG, which every writer handles, instead of
+  // the signal ending the run with nothing said and temporary files left.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const auto processStart = std::chrono::steady_clock::now();
   int exitCode = 0;
   auto options = ParsePlayerOptions(argc, argv, exitCode);
   if (!options) return exitCode;
@@ -45,15 +50,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::shared_ptr<Prefs> prefs;
+  std::shared_ptr<EventsLog> events;
   try {
     EngineOptions eo;
     eo.virtualClock = false;
     eo.app = options->ToApplication();
     eo.screen = options->screen;
     eo.http = std::make_shared<HttpClient>();
-    eo.prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
+    prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
+    eo.prefs = prefs;
     eo.java = std::make_shared<DesktopJava>();
-    auto events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
+    events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
     eo.services = MakeDesktopServices(events);
     eo.services.ads = std::make_shared<TestAdNetwork>(
         options->ads.empty() ? TestAdNetworkConfig{} : TestAdNetworkConfig::Load(options->ads), events);
@@ -65,6 +73,16 @@ int main(int argc, char** argv) {
       TimeManager::hostAry[i] = options->timeServers[i];
     }
     if (options->timePort) TimeManager::port = *options->timePort;
+
+    bool scriptStepReached = false;
+    Main::onScriptStep = [&](const Main& main) {
+      scriptStepReached = true;
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - processStart;
+      std::printf("hatchway: the boot reached the script step after %.3f s: content version %s%s from %s (server %s)\n",
+                  took.count(), main.version.c_str(), main.versionInside ? " (packaged)" : "",
+                  main.httpUrl.value_or("").c_str(), main.server.c_str());
+      std::fflush(stdout);
+    };
 
     RegisterLaunchComponents();
     RegisterBuiltinGame();
@@ -79,7 +97,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, RequestStop);
     const auto start = std::chrono::steady_clock::now();
     engine.RunRealtime([&] {
-      if (stopRequested) return true;
+      if (stopRequested || (options->untilScript && scriptStepReached)) return true;
       if (options->frames && Time::frameCount >= *options->frames) return true;
       return options->seconds &&
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= *options->seconds;
@@ -87,6 +105,12 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     Log::Error(std::string("hatchway: ") + e.what());
     return 1;
+  }
+  // The game went on without them, but what they held is lost: the run did not do as asked.
+  const std::size_t lost = prefs->failedWrites() + events->failedWrites();
+  if (lost > 0) {
+    Log::Error("hatchway: " + std::to_string(lost) + " preference and events-log writes failed during the run");
+    return kExitLostWrites;
   }
   return 0;
 }

@@ -42,7 +42,9 @@ Application PlayerOptions::ToApplication() const {
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode) {
   PlayerOptions o;
   o.data = HATCHWAY_DEMO_DATA;
-  CLI::App cli{"hatchway: runs the loading scene and the boot of a game against its data folders, headless."};
+  CLI::App cli{"hatchway: runs the loading scene and the boot of a game against its data folders, headless.\n"
+               "Exit status: 0 stopped as asked; 1 could not start; 2 ran, but preference or events-log writes "
+               "failed (their error lines name them)."};
   cli.add_option("--data", o.data, "app data folder: package/ (read-only package data) and resources/ (built-in)")
       ->capture_default_str();
   cli.add_option("--persistent", o.persistent,
@@ -56,6 +58,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
       ->capture_default_str();
   cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
   cli.add_option("--seconds", o.seconds, "stop after this many seconds")->check(CLI::PositiveNumber);
+  cli.add_flag("--until-script", o.untilScript,
+               "stop once the boot has fetched what the game needs and reaches the script runtime's start-up");
   cli.add_option("--time-server", o.timeServers, "SNTP host to ask instead of the build's two (give it twice)")
       ->expected(1, 2);
   cli.add_option("--time-port", o.timePort, "SNTP port (default 123)");
@@ -82,6 +86,10 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   }
   if (o.persistent.empty()) o.persistent = UserDataFolder(o.package);
   o.screen = *ParseScreen(screen);
+  std::error_code ec;
+  for (auto* folder : {&o.data, &o.persistent}) {
+    if (auto absolute = std::filesystem::absolute(*folder, ec); !ec) *folder = absolute;
+  }
   return o;
 }
 

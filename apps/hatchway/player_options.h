@@ -11,6 +11,9 @@
 
 namespace hatchway {
 
+// The run went on as asked, but preference or events-log writes failed and their changes are lost.
+inline constexpr int kExitLostWrites = 2;
+
 struct PlayerOptions {
   std::filesystem::path data;
   std::filesystem::path persistent;
@@ -19,6 +22,7 @@ struct PlayerOptions {
   std::string platform = "editor";
   std::optional<long> frames;
   std::optional<double> seconds;
+  bool untilScript = false;  // stop once the boot reaches the script runtime's start-up
   std::vector<std::string> timeServers;  // replaces the build's two SNTP hosts when given
   std::optional<std::uint16_t> timePort;
   std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults
@@ -31,7 +35,7 @@ struct PlayerOptions {
 };
 
 // Parses argv; on --help or a bad option prints what CLI11 prints and returns the exit code in
-// exitCode with no options.
+// exitCode with no options. The folders come back absolute: they end up in file:// URLs.
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode);
 
 }  // namespace hatchway

@@ -4,7 +4,6 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -50,11 +49,15 @@ BundleSpec ParseBundle(const json& j, const std::string& where) {
   BundleSpec b;
   if (!j.contains("name") || !j["name"].is_string()) Fail(where, "a bundle needs a string \"name\"");
   b.name = j["name"].get<std::string>();
-  if (!j.contains("level") || !j["level"].is_number_integer() ||
-      j["level"].get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-      j["level"].get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
-    Fail(where + " " + Quote(b.name), "needs an integer \"level\"");
-  }
+  // A large unsigned number would read as a negative signed one: compare it as what it is.
+  const json* level = j.contains("level") ? &j["level"] : nullptr;
+  const bool inRange =
+      level && (level->is_number_unsigned()
+                    ? level->get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                    : level->is_number_integer() &&
+                          level->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                          level->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max());
+  if (!inRange) Fail(where + " " + Quote(b.name), "needs an integer \"level\" of 32 bits");
   b.level = static_cast<std::int32_t>(j["level"].get<std::int64_t>());
   b.assets = StringList(j, "assets", where + " " + Quote(b.name));
   b.dependencies = StringList(j, "dependencies", where + " " + Quote(b.name));
@@ -79,15 +82,44 @@ void CheckBundleName(const std::string& name, const std::string& where) {
   if (!name.ends_with(".ab")) Fail(where, "bundle name " + Quote(name) + " must end in \".ab\"");
 }
 
-// Asset paths become zip entry names and manifest fields: "," separates them there.
-void CheckAssetPath(const std::string& asset, const fs::path& resources, const std::string& where) {
+// Asset paths become zip entry names and manifest fields: "," separates them there. A symbolic
+// link may lead anywhere; what it leads to must lie in the folder too, or a file from elsewhere
+// on the machine would be shipped to every player. realRoot: the folder with links resolved.
+void CheckAsset(const std::string& asset, const fs::path& resources, const fs::path& realRoot,
+                const std::string& where) {
   if (!IsSafeRelativePath(asset) || HasControl(asset) || asset.find(',') != std::string::npos) {
     Fail(where, "asset path " + Quote(asset) + " is not a safe relative path (no \"..\", not absolute, no \",\")");
   }
   std::error_code ec;
-  if (!fs::is_regular_file(resources / asset, ec)) {
+  const fs::path real = fs::canonical(resources / asset, ec);
+  if (ec || !fs::is_regular_file(real, ec)) {
     Fail(where, "asset " + Quote(asset) + " is not a file in " + resources.string());
   }
+  const fs::path inside = real.lexically_relative(realRoot);
+  if (inside.empty() || *inside.begin() == "..") {
+    Fail(where, "asset " + Quote(asset) + " leads out of the resources folder, to " + real.string());
+  }
+  const std::uintmax_t size = fs::file_size(real, ec);
+  if (ec || size > kMaxAssetSize) {
+    Fail(where, "asset " + Quote(asset) + " is larger than the player loads from a bundle (" +
+                    std::to_string(kMaxAssetSize) + " bytes)");
+  }
+}
+
+// The whole layout file, read in pieces up to kMaxLayoutSize (it might be a device or a pipe).
+std::string ReadLayoutText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw PackError(file.string() + ": cannot read the layout file");
+  std::string text;
+  char piece[65536];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxLayoutSize) {
+      Fail(file.string(), "the layout file is larger than " + std::to_string(kMaxLayoutSize >> 20) + " MiB");
+    }
+  }
+  if (in.bad()) throw PackError(file.string() + ": cannot read the layout file");
+  return text;
 }
 
 }  // namespace
@@ -104,13 +136,9 @@ bool IsUrlSafeName(std::string_view name) {
 
 Layout LoadLayout(const fs::path& file, const fs::path& resources) {
   const std::string source = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw PackError(source + ": cannot read the layout file");
-  std::stringstream text;
-  text << in.rdbuf();
   json root;
   try {
-    root = json::parse(text.str());
+    root = json::parse(ReadLayoutText(file));
   } catch (const json::parse_error& e) {
     Fail(source, std::string("not valid JSON: ") + e.what());
   }
@@ -120,7 +148,8 @@ Layout LoadLayout(const fs::path& file, const fs::path& resources) {
     Fail(source, "\"bundles\" must be a non-empty array");
   }
   std::error_code ec;
-  if (!fs::is_directory(resources, ec)) Fail(resources.string(), "the resources folder does not exist");
+  const fs::path realRoot = fs::canonical(resources, ec);
+  if (ec || !fs::is_directory(realRoot, ec)) Fail(resources.string(), "the resources folder does not exist");
 
   Layout layout;
   std::map<std::string, std::size_t> bundleIndex;
@@ -132,7 +161,7 @@ Layout LoadLayout(const fs::path& file, const fs::path& resources) {
     if (!bundleIndex.emplace(b.name, i).second) Fail(where, "is defined twice");
     if (b.assets.empty()) Fail(where, "holds no assets");
     for (const auto& asset : b.assets) {
-      CheckAssetPath(asset, resources, where);
+      CheckAsset(asset, resources, realRoot, where);
       const auto [it, added] = assetOwner.emplace(asset, b.name);
       if (!added) {
         Fail(where, "asset " + Quote(asset) +

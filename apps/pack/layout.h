@@ -15,7 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/bundle/asset_bundle.h"
+
 namespace hatchway {
+
+// The most an asset may hold: what the player loads from a bundle.
+inline constexpr std::uint64_t kMaxAssetSize = AssetBundle::maxEntrySize;
+// The most a layout file may hold; it is read whole.
+inline constexpr std::uint64_t kMaxLayoutSize = 64ull << 20;
 
 struct BundleSpec {
   std::string name;  // file name on the server and on the device, ends in ".ab"
@@ -30,7 +37,8 @@ struct Layout {
 };
 
 // Reads and checks a layout file against the resources folder; throws PackError naming the
-// first fault.
+// first fault. Every asset must be a file inside the folder, also where symbolic links lead, and
+// at most kMaxAssetSize.
 Layout LoadLayout(const std::filesystem::path& file, const std::filesystem::path& resources);
 
 // Characters that a bundle name or a version may use: they go into URLs unencoded.

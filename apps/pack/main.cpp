@@ -1,4 +1,5 @@
 // hatchway-pack: builds bundles, manifest, version files and package files (see pack.h).
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -7,7 +8,6 @@
 
 #include "pack/module_signer.h"
 #include "pack/pack.h"
-#include "pack/pack_error.h"
 
 namespace {
 
@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
   cli.add_option("--sign-key", o.signingKey, "Ed25519 private key (PEM) that signs the game code module dll.bytes")
       ->type_name("FILE");
   CLI11_PARSE(cli, argc, argv);
+  // Past a file-size limit a write must fail and be reported, with the output left as it was;
+  // the signal would end the program on the spot and leave its temporary files.
+  ::signal(SIGXFSZ, SIG_IGN);
 
   try {
     if (!genKey.empty()) {
@@ -86,7 +89,8 @@ int main(int argc, char** argv) {
     const auto written = hatchway::Pack(o, terminal ? PrintBar : PrintLine);
     std::printf("wrote %zu files to %s (content version %s)\n", written.size(), o.out.c_str(), o.version.c_str());
     return 0;
-  } catch (const hatchway::PackError& e) {
+  } catch (const std::exception& e) {
+    // A PackError, or out of memory or a failing folder: the output is left as it was all the same.
     std::cerr << "hatchway-pack: error: " << e.what() << "\n";
     return 1;
   }

@@ -26,10 +26,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+// Only for the game code module, which is signed whole; its size has been checked.
 Bytes ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0) throw PackError(file.string() + ": cannot read");
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxAssetSize) throw PackError(file.string() + ": cannot read");
   Bytes bytes(static_cast<std::size_t>(size));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), size);
@@ -54,49 +55,132 @@ void CheckServerUrl(const std::string& url) {
   }
 }
 
+// Creates folder and its missing parents; returns the folders it made, outermost first.
+std::vector<fs::path> CreateFolders(const fs::path& folder) {
+  std::vector<fs::path> made;
+  std::error_code ec;
+  for (fs::path f = folder; !f.empty() && !fs::exists(fs::symlink_status(f, ec)); f = f.parent_path()) {
+    made.insert(made.begin(), f);
+    if (f == f.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  if (ec) throw PackError(folder.string() + ": cannot create the folder: " + ec.message());
+  return made;
+}
+
+// Removes what CreateFolders made, innermost first, as far as they are empty.
+void RemoveFolders(const std::vector<fs::path>& made) {
+  std::error_code ec;
+  for (auto f = made.rbegin(); f != made.rend(); ++f) fs::remove(*f, ec);
+}
+
 // Files go to a hidden folder inside out first and are moved into place only once all of them
-// are written; a failure before that leaves out as it was.
+// are written. Each file they replace is moved aside into the same folder, so that a failure
+// while putting them in place puts every old file back: out is either as it was or all new.
 class Staging {
  public:
-  explicit Staging(const fs::path& out) : out_(out) {
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec) throw PackError(out.string() + ": cannot create the output folder: " + ec.message());
+  explicit Staging(const fs::path& out) : out_(out), madeOut_(CreateFolders(out)) {
     std::string tmpl = (out / ".pack-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw PackError(out.string() + ": cannot create a staging folder");
+    if (!::mkdtemp(tmpl.data())) {
+      RemoveFolders(madeOut_);
+      throw PackError(out.string() + ": cannot create a staging folder");
+    }
     dir_ = tmpl;
   }
   ~Staging() {
+    if (keep_) return;
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    if (!committed_) RemoveFolders(madeOut_);
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
+  // Where a new file is to be written; it will be put in place as out/relative.
+  fs::path Add(const std::string& relative) {
+    const fs::path path = dir_ / "new" / relative;
+    CreateFolders(path.parent_path());
+    files_.push_back(relative);
+    return path;
+  }
+
   void Write(const std::string& relative, std::span<const std::uint8_t> data) {
+    const fs::path path = Add(relative);
     try {
-      WriteFileAtomic(dir_ / relative, data);
+      WriteFileAtomic(path, data);
     } catch (const std::system_error& e) {
       throw PackError(e.what());
     }
-    files_.push_back(relative);
   }
 
   std::vector<std::string> Commit() {
+    std::vector<Placed> placed;
     for (const auto& relative : files_) {
-      const fs::path target = out_ / relative;
-      std::error_code ec;
-      fs::create_directories(target.parent_path(), ec);
-      if (!ec) fs::rename(dir_ / relative, target, ec);
-      if (ec) throw PackError(target.string() + ": cannot put in place: " + ec.message());
+      try {
+        placed.push_back(Place(relative));
+      } catch (const PackError& e) {
+        for (auto p = placed.rbegin(); p != placed.rend(); ++p) Undo(*p);
+        if (!keep_) throw;
+        throw PackError(std::string(e.what()) + "; not every old file could be put back: they are in " +
+                        (dir_ / "old").string());
+      }
     }
+    committed_ = true;
     return files_;
   }
 
  private:
+  struct Placed {
+    std::string relative;
+    bool replaced;                 // an old file was moved aside
+    std::vector<fs::path> folders;  // folders made for it
+  };
+
+  Placed Place(const std::string& relative) {
+    const fs::path target = out_ / relative;
+    Placed p{relative, false, CreateFolders(target.parent_path())};
+    std::error_code ec;
+    const fs::file_status old = fs::symlink_status(target, ec);
+    if (fs::exists(old)) {
+      if (!fs::is_regular_file(old) && !fs::is_symlink(old)) {
+        RemoveFolders(p.folders);
+        throw PackError(target.string() + ": cannot put in place: something other than a file is there");
+      }
+      const fs::path aside = dir_ / "old" / relative;
+      fs::create_directories(aside.parent_path(), ec);
+      if (!ec) fs::rename(target, aside, ec);
+      if (ec) {
+        RemoveFolders(p.folders);
+        throw PackError(target.string() + ": cannot move the old file aside: " + ec.message());
+      }
+      p.replaced = true;
+    }
+    fs::rename(dir_ / "new" / relative, target, ec);
+    if (ec) {
+      Undo(p, false);
+      throw PackError(target.string() + ": cannot put in place: " + ec.message());
+    }
+    return p;
+  }
+
+  void Undo(const Placed& p, bool newInPlace = true) {
+    const fs::path target = out_ / p.relative;
+    std::error_code ec;
+    if (newInPlace) fs::remove(target, ec);
+    if (p.replaced) {
+      fs::rename(dir_ / "old" / p.relative, target, ec);
+      // An old file that could not go back must not be removed with the staging folder.
+      if (ec) keep_ = true;
+    }
+    RemoveFolders(p.folders);
+  }
+
   fs::path out_;
+  std::vector<fs::path> madeOut_;
   fs::path dir_;
   std::vector<std::string> files_;
+  bool committed_ = false;
+  bool keep_ = false;
 };
 
 // Five lines per bundle: file name, asset keys, size in bytes, level, dependency record numbers.
@@ -170,22 +254,27 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
   for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
     const BundleSpec& b = layout.bundles[i];
     std::vector<ZipEntry> entries;
-    for (const auto& asset : b.assets) entries.push_back({kAssetPrefix + asset, ReadFile(options.resources / asset)});
+    for (const auto& asset : b.assets) entries.push_back({kAssetPrefix + asset, options.resources / asset});
     if (moduleBundle == i) {
-      const ModuleSigner::Signature signature = signer->Sign(entries.front().data);
-      entries.push_back({std::string(kAssetPrefix) + kModuleSignatureAsset, Bytes(signature.begin(), signature.end())});
+      const ModuleSigner::Signature signature = signer->Sign(ReadFile(entries.front().file));
+      entries.push_back(
+          {std::string(kAssetPrefix) + kModuleSignatureAsset, {}, Bytes(signature.begin(), signature.end())});
     }
-    const Bytes archive = BuildZipArchive(entries);
-    if (archive.size() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    const fs::path archive = staging.Add("content/" + b.name);
+    WriteZipArchive(archive, entries);
+    std::error_code ec;
+    const std::uint64_t size = fs::file_size(archive, ec);
+    if (ec) throw PackError(archive.string() + ": cannot read back: " + ec.message());
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
       throw PackError("bundle \"" + b.name + "\" is larger than 2 GiB, more than the manifest can state");
     }
-    sizes.push_back(archive.size());
-    staging.Write("content/" + b.name, archive);
+    sizes.push_back(size);
     if (b.package) {
-      staging.Write("package/" + b.name, archive);
+      fs::copy_file(archive, staging.Add("package/" + b.name), ec);
+      if (ec) throw PackError("bundle \"" + b.name + "\": cannot copy to the package folder: " + ec.message());
       packageBundles.push_back(b.name);
     }
-    report("bundle " + b.name + " (" + std::to_string(archive.size()) + " bytes)");
+    report("bundle " + b.name + " (" + std::to_string(size) + " bytes)");
   }
 
   const std::string manifestName = "res/manifest_" + options.version + ".dat";

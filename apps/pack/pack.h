@@ -13,7 +13,8 @@
 // The bundle holding the game code module "dll.bytes" also gets "Assets/Resources/dll.bytes.sig",
 // the module's detached Ed25519 signature, and lists the module first. Everything is checked
 // before anything is written; files are written to a staging folder and moved into place with the
-// version files last, so a server never announces a version whose files are not all there.
+// version files last, so a server never announces a version whose files are not all there. A
+// failure on the way, moving them in place too, leaves the output as it was.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,7 +41,7 @@ struct PackProgress {
 using PackProgressFn = std::function<void(const PackProgress&)>;
 
 // Paths of the written files, relative to out, in the order they were put in place. Throws
-// PackError (nothing written) on bad input.
+// PackError, with the output as it was, on bad input or a failed write.
 std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& progress = {});
 
 // Asset path of the game code module and of its signature inside the resources tree.

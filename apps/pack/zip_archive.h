@@ -1,6 +1,7 @@
 #pragma once
-// Writes a bundle archive in memory: a zip whose entries are named by asset path.
+// Writes a bundle archive: a zip whose entries are named by asset path.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,13 @@ namespace hatchway {
 
 struct ZipEntry {
   std::string name;
-  std::vector<std::uint8_t> data;
+  std::filesystem::path file{};         // read from this file while the archive is written...
+  std::vector<std::uint8_t> data = {};  // ...or these bytes, when file is empty
 };
 
-// The whole archive, entries in the given order; throws PackError.
-std::vector<std::uint8_t> BuildZipArchive(const std::vector<ZipEntry>& entries);
+// Writes the archive to path, entries in the given order, streaming each file from disk so that
+// large assets are never held in memory whole; throws PackError. On failure path may be left
+// half written, for the caller to remove.
+void WriteZipArchive(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
 
 }  // namespace hatchway

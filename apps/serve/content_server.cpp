@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@
 #include <variant>
 
 #include "platform/storage/paths.h"
+#include "serve/byte_range.h"
+#include "serve/connection_threads.h"
 
 namespace hatchway {
 namespace fs = std::filesystem;
@@ -25,6 +30,8 @@ constexpr std::size_t kChunk = 256 * 1024;
 constexpr std::string_view kVersionPrefix = "/rs_";
 constexpr std::string_view kVersionInfix = "_re/";
 constexpr std::size_t kGuidDigits = 32;
+// As many connections at once as nginx's usual worker_connections; each is a thread.
+constexpr std::size_t kMaxConnections = 768;
 
 bool IsLowerHex(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -43,13 +50,69 @@ std::optional<std::string> VersionFile(std::string_view path) {
   return std::string(name);
 }
 
+// A name starting with "." is hidden: staging folders, half-written temporary files.
+bool HasHiddenPart(std::string_view path) {
+  return path.starts_with('.') || path.find("/.") != std::string_view::npos;
+}
+
+// Opens root/relative (a safe relative path) for reading, refusing symbolic links below root as
+// nginx's disable_symlinks does: one could lead anywhere on the host. -1 when it cannot.
+int OpenBeneath(const fs::path& root, std::string_view relative) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t start = 0; fd >= 0;) {
+    const std::size_t end = std::min(relative.find('/', start), relative.size());
+    const std::string part(relative.substr(start, end - start));
+    const bool last = end == relative.size();
+    // Non-blocking, so that a FIFO put in the folder does not hang the connection.
+    const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY);
+    const int next = ::openat(fd, part.c_str(), flags);
+    ::close(fd);
+    fd = next;
+    if (last) break;
+    start = end + 1;
+  }
+  return fd;
+}
+
 struct Fd {
   explicit Fd(int f) : fd(f) {}
-  ~Fd() { ::close(fd); }
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int fd;
 };
+
+std::optional<int> PortOf(const sockaddr_storage& a) {
+  if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+  return std::nullopt;
+}
+
+// The socket of a connection, found by its two ports: httplib does not hand it out.
+int SocketOf(int localPort, int remotePort) {
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  const int last = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 65536));
+  for (int fd = 0; fd < last; ++fd) {
+    sockaddr_storage local{}, peer{};
+    socklen_t localLen = sizeof local, peerLen = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
+      continue;
+    if (PortOf(local) == localPort && PortOf(peer) == remotePort) return fd;
+  }
+  return -1;
+}
+
+// Drops the connection with RST at once (a disconnect by AF_UNSPEC); httplib's own close of the
+// now unconnected socket later sends nothing.
+void Reset(int fd) {
+  sockaddr unspecified{};
+  unspecified.sa_family = AF_UNSPEC;
+  ::connect(fd, &unspecified, sizeof unspecified);
+}
 
 void SetText(httplib::Response& res, int status, const std::string& text) {
   res.status = status;
@@ -63,6 +126,7 @@ struct ContentServer::Impl {
   httplib::Server server;
   std::thread thread;
   int port = -1;
+  int listening = -1;  // httplib's listening socket
   std::mutex mu;
   std::condition_variable wake;
   bool stopping = false;
@@ -73,8 +137,8 @@ struct ContentServer::Impl {
     wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
   }
 
-  // The file under root for a request path, or the error status to answer with.
-  std::variant<fs::path, int> Resolve(const std::string& path) const {
+  // The file below root (relative to it) for a request path, or the error status to answer with.
+  std::variant<std::string, int> Resolve(const std::string& path) const {
     std::string relative;
     if (auto version = VersionFile(path)) {
       relative = *version;
@@ -84,7 +148,8 @@ struct ContentServer::Impl {
       if (relative.empty() || relative.back() == '/') return 404;  // no folder listings
     }
     if (!IsSafeRelativePath(relative)) return 400;
-    return options.root / relative;
+    if (HasHiddenPart(relative)) return 404;
+    return relative;
   }
 
   void Handle(const httplib::Request& req, httplib::Response& res) {
@@ -93,13 +158,14 @@ struct ContentServer::Impl {
       Delay(*ms);
       note += " delayed " + std::to_string(*ms) + " ms";
     }
-    Serve(req.path, res, note);
+    Serve(req, res, note);
     if (options.verbose) {
       std::fprintf(stderr, "%s %s %d%s\n", req.method.c_str(), req.path.c_str(), res.status, note.c_str());
     }
   }
 
-  void Serve(const std::string& path, httplib::Response& res, std::string& note) {
+  void Serve(const httplib::Request& req, httplib::Response& res, std::string& note) {
+    const std::string& path = req.path;
     if (auto code = options.faults.StatusFor(path)) {
       note += " injected";
       return SetText(res, *code, "injected status " + std::to_string(*code) + "\n");
@@ -108,29 +174,56 @@ struct ContentServer::Impl {
     if (const int* status = std::get_if<int>(&resolved)) {
       return SetText(res, *status, *status == 400 ? "bad path\n" : "not found\n");
     }
-    auto file = std::make_shared<Fd>(::open(std::get<fs::path>(resolved).c_str(), O_RDONLY | O_CLOEXEC));
+    auto file = std::make_shared<Fd>(OpenBeneath(options.root, std::get<std::string>(resolved)));
     struct stat st;
     if (file->fd < 0 || ::fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) return SetText(res, 404, "not found\n");
-    const auto size = static_cast<std::size_t>(st.st_size);
+    const auto fileSize = static_cast<std::size_t>(st.st_size);
+    // The range is answered here; httplib would cut the body a second time, and unchecked.
+    const_cast<httplib::Request&>(req).ranges.clear();
+    const ByteRange range = ParseByteRange(req.get_header_value("Range"), fileSize);
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+      SetText(res, 416, "range not satisfiable\n");
+      res.set_header("Content-Range", "bytes */" + std::to_string(fileSize));
+      return;
+    }
+    res.status = 200;
+    std::size_t from = 0;
+    std::size_t size = fileSize;
+    if (range.kind == ByteRange::Kind::Part) {
+      res.status = 206;
+      from = range.first;
+      size = range.last - range.first + 1;
+      res.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
+                                          "/" + std::to_string(fileSize));
+    }
     // Bytes sent before the connection is dropped on purpose.
     std::size_t limit = size;
+    const bool reset = options.faults.Resets(path);
     if (options.faults.Closes(path)) {
       limit = 0;
       note += " closed";
+    } else if (reset) {
+      limit = size / 2;
+      note += " reset";
     } else if (options.faults.Truncates(path)) {
       limit = size / 2;
       note += " truncated";
     }
-    res.status = 200;
     // A provider of no bytes would go out without a length.
     if (size == 0) return res.set_content("", "application/octet-stream");
     auto buffer = std::make_shared<std::vector<char>>(std::min(size, kChunk));
     res.set_content_provider(
         size, "application/octet-stream",
-        [file, buffer, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          if (offset >= limit) return false;  // makes the server close the connection
+        [file, buffer, from, limit, reset, localPort = req.local_port, remotePort = req.remote_port](
+            std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          if (offset >= limit) {
+            if (reset) {
+              if (const int fd = SocketOf(localPort, remotePort); fd >= 0) Reset(fd);
+            }
+            return false;  // makes the server close the connection
+          }
           const std::size_t want = std::min({length, buffer->size(), limit - offset});
-          const ssize_t got = ::pread(file->fd, buffer->data(), want, static_cast<off_t>(offset));
+          const ssize_t got = ::pread(file->fd, buffer->data(), want, static_cast<off_t>(from + offset));
           return got > 0 && sink.write(buffer->data(), static_cast<std::size_t>(got));
         });
   }
@@ -145,15 +238,28 @@ ContentServer::~ContentServer() { Stop(); }
 void ContentServer::Start() {
   Impl& s = *impl_;
   s.server.Get(".*", [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); });
+  s.server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
+  // Header and body go out in separate sends; without this the body of a small file waits
+  // for the client's delayed acknowledgement of the header (some 40 ms a request). Set on the
+  // listening socket, whose connections inherit it.
+  s.server.set_tcp_nodelay(true);
   s.server.set_keep_alive_max_count(1000);
   // Idle connections are only noticed to close after this; keep it short so Stop is quick.
   s.server.set_keep_alive_timeout(2);
+  s.server.set_socket_options([&s](int fd) {
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    s.listening = fd;
+  });
   if (s.options.port == 0) {
     s.port = s.server.bind_to_any_port("127.0.0.1");
   } else if (s.server.bind_to_port("127.0.0.1", s.options.port)) {
     s.port = s.options.port;
   }
   if (s.port < 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(s.options.port));
+  // httplib listens with a queue of 5. Connections of a burst beyond it see their first bytes
+  // dropped and sent again, later than the keep-alive time-out, which then closes them unanswered.
+  ::listen(s.listening, SOMAXCONN);
   s.thread = std::thread([&s] { s.server.listen_after_bind(); });
 }
 

@@ -2,8 +2,10 @@
 // The development content server: serves a content folder (what hatchway-pack writes to
 // <out>/content) over HTTP on 127.0.0.1. Any /rs_<32 lower-case hex digits>_re/<appver>.dat is
 // answered with the version file <appver>.dat at the top of the folder, whatever the digits.
-// Paths that climb out of the folder get 400, missing files and folders 404; every answer
-// carries Content-Length and files are streamed from disk.
+// Paths that climb out of the folder get 400; missing files, folders, hidden names (a part
+// starting with ".") and symbolic links below the folder 404. One byte range is answered with 206
+// and Content-Range, a start past the end with 416, as nginx does. Every answer carries
+// Content-Length and files are streamed from disk.
 #include <filesystem>
 #include <memory>
 #include <string>

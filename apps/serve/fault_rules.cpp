@@ -61,5 +61,6 @@ std::optional<int> FaultRules::StatusFor(const std::string& path) const {
 
 bool FaultRules::Truncates(const std::string& path) const { return AnyMatches(truncate, path); }
 bool FaultRules::Closes(const std::string& path) const { return AnyMatches(close, path); }
+bool FaultRules::Resets(const std::string& path) const { return AnyMatches(reset, path); }
 
 }  // namespace hatchway

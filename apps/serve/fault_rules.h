@@ -21,6 +21,7 @@ struct FaultRules {
   std::vector<Status> statuses{};       // answer with this error status instead
   std::vector<std::string> truncate{};  // announce the full length, send the first half, close
   std::vector<std::string> close{};     // announce the full length, close before the body
+  std::vector<std::string> reset{};     // announce the full length, send the first half, reset (RST)
 
   // "MS" or "MS:PATTERN"; "CODE:PATTERN" with CODE 400 to 599. Throw std::invalid_argument.
   static Delay ParseDelay(const std::string& text);
@@ -31,6 +32,7 @@ struct FaultRules {
   std::optional<int> StatusFor(const std::string& path) const;
   bool Truncates(const std::string& path) const;
   bool Closes(const std::string& path) const;
+  bool Resets(const std::string& path) const;
 };
 
 }  // namespace hatchway

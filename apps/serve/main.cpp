@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
       ->type_name("PATTERN");
   cli.add_option("--close", o.faults.close, "announce the full length, close before the body (repeatable)")
       ->type_name("PATTERN");
+  cli.add_option("--reset", o.faults.reset,
+                 "announce the full length, send half the body, reset the connection (RST) (repeatable)")
+      ->type_name("PATTERN");
   cli.add_flag("--verbose", o.verbose, "log one line per request to standard error");
   CLI11_PARSE(cli, argc, argv);
 

@@ -1,13 +1,21 @@
 #include "launch/main.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "ads/ad_managers.h"
 #include "launch/builtin_game_code.h"
 #include "launch/loading.h"
 #include "launch/main_define.h"
 #include "launch/server_list.h"
+#include "launch/text_lines.h"
+#include "launch/version_answer.h"
 #include "launch/wrap_launch.h"
+#include "platform/core/guid.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -24,6 +32,7 @@
 #include "platform/ui/audio_source.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
+#include "services/common_util.h"
 #include "services/coroutine_manager.h"
 #include "services/time_manager.h"
 
@@ -31,8 +40,28 @@ namespace hatchway {
 
 namespace {
 
+// The script runtime's start-up; what failed, or nothing. Its failures are exceptions of any
+// kind, and the boot routine cannot wait for the retry screen inside a handler.
+std::optional<std::string> StartGameCode(const std::string& startupFunc) {
+  try {
+    ScriptRuntimeManager::Init(startupFunc);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
 void KeepAcrossScenes(const char* name) {
   if (auto* obj = SceneObject::Find(name)) SceneObject::DontDestroyOnLoad(obj);
+}
+
+void LogAnalytics(const std::string& id) {
+  if (const auto& analytics = Engine::Current().services.analytics) analytics->LogEvent(id);
+}
+
+// Whole seconds of the engine's wall clock since 1970-01-01 00:00 UTC, so tests move it.
+std::int64_t GetCurrentTime() {
+  return std::chrono::duration_cast<std::chrono::seconds>(Engine::Current().clock.Now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -48,6 +77,9 @@ Routine Main::StreamingAssetsData::Get() {
   auto result = request->result();
   if (result != WebRequestResult::ConnectionError && result != WebRequestResult::ProtocolError) {
     text = request->text();
+  } else if (std::error_code ec; std::filesystem::exists(streamingAssetsPath, ec)) {
+    // Absent files are part of the design (no server list); one that is there must be read.
+    Log::Error("跟踪Main.StreamingAssetsData cannot read " + streamingAssetsPath + ": " + request->error());
   }
 }
 
@@ -78,9 +110,17 @@ void Main::Init() {
   engine.app.targetFrameRate = 60;
   engine.app.sleepTimeout = SleepTimeout::NeverSleep;
 
-  auto* bgm = SceneObject::Find("BgmAudioSource");
-  bgm->GetComponent<AudioSource>()->volume = engine.prefs().GetInt("SETTING_BGMUSIC", 1) == 1 ? 1.0f : 0.0f;
-  SceneObject::DontDestroyOnLoad(bgm);
+  // The scene is content: a missing object is said, not a crash, and the rest of the set-up runs.
+  if (auto* bgm = SceneObject::Find("BgmAudioSource"); !bgm) {
+    Log::Error("跟踪Main.Init the loading scene has no BgmAudioSource");
+  } else {
+    if (auto* source = bgm->GetComponent<AudioSource>()) {
+      source->volume = engine.prefs().GetInt("SETTING_BGMUSIC", 1) == 1 ? 1.0f : 0.0f;
+    } else {
+      Log::Error("跟踪Main.Init BgmAudioSource has no AudioSource");
+    }
+    SceneObject::DontDestroyOnLoad(bgm);
+  }
 
   KeepAcrossScenes(kAnalyticsObjectName);
   KeepAcrossScenes(kAttributionObjectName);
@@ -118,9 +158,27 @@ Routine Main::Run() {
   co_await InitHttp();
   if (httpUrlList.empty()) {
     RunDll();
-  } else {
-    Log::Error("Main.Run: a content server is listed, but this build has no version check yet; the boot stops here");
+    SceneObject::Destroy(this);
     co_return;
+  }
+  // A manifest that cannot be had or used (missing from the package, refused by the catalogue),
+  // or game code that cannot start (a module refused, a start-up that raises), gets the retry
+  // screen and a fresh round from the version check on: a server may answer now, or bring
+  // another content version.
+  for (;;) {
+    co_await DownloadVersionFile();
+    co_await DownloadManifestFile();
+    const auto& packageFiles = streamingAssetsFileList.value_or(std::vector<std::string>{});
+    if (manifestLineAry.empty() || !ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) {
+      co_await loading->ShowRetry();
+      continue;
+    }
+    co_await loading->Run();
+    if (onScriptStep) onScriptStep(*this);
+    const std::optional<std::string> failure = StartGameCode(startupFunc);
+    if (!failure) break;
+    Log::Error("Main.Run: the game code did not start: " + *failure);
+    co_await loading->ShowRetry();
   }
   SceneObject::Destroy(this);
 }
@@ -144,6 +202,126 @@ Routine Main::InitHttp() {
   streamingAssetsFileList = std::move(list.files);
   httpUrlList = std::move(list.urls);
   if (!httpUrlList.empty()) httpUrl = httpUrlList.front();
+}
+
+std::vector<Main::VersionRequest> Main::SendVersionRequest() {
+  const std::string suffix = Engine::Current().app.version + ".dat";
+  auto& http = Engine::Current().http();
+  std::vector<VersionRequest> requests;
+  for (const auto& base : httpUrlList) {
+    auto request = http.Get(base + "/rs_" + NewGuid() + "_re/" + suffix);
+    request->SendWebRequest();
+    requests.push_back({base, std::move(request)});
+  }
+  return requests;
+}
+
+Routine Main::DownloadVersionFile() {
+  const std::string appVersion = Engine::Current().app.version;
+  LogAnalytics("LoadVersion:Start:" + appVersion);
+  const bool release = CommonUtil::IsReleaseApk();
+  const std::int64_t timeout = release ? 2 : 2147483647;
+  // The first requests go out before the packaged version is read, so that they travel while
+  // it is: the read takes the frame the requests would wait anyway.
+  std::int64_t start = GetCurrentTime();
+  // Requests still running when this goes (losers once an answer is taken) are aborted.
+  std::vector<VersionRequest> requests = SendVersionRequest();
+  auto packaged = std::make_shared<StreamingAssetsData>("manifest_version.dat");
+  co_await packaged->Get();
+  if (packaged->text) {
+    version = Trim(*packaged->text);
+  } else {
+    version.clear();
+    Log::Error("跟踪Main.DownloadVersionFile the package has no manifest_version.dat");
+  }
+  versionInside = true;
+  server = "cs";
+
+  for (;;) {
+    bool accepted = false;
+    for (;;) {
+      for (auto it = requests.begin(); it != requests.end() && !accepted;) {
+        if (!it->request->isDone()) {
+          ++it;
+          continue;
+        }
+        const VersionRequest finished = std::move(*it);
+        it = requests.erase(it);
+        const auto result = finished.request->result();
+        if (result == WebRequestResult::ConnectionError || result == WebRequestResult::ProtocolError) continue;
+        std::string why;
+        auto answer = ReadVersionAnswer(finished.request->text(), why);
+        if (!answer) {
+          Log::Warning("Main.DownloadVersionFile: refused the answer of " + finished.request->url() + ": " + why);
+          continue;
+        }
+        version = std::move(answer->version);
+        versionInside = false;
+        httpUrl = finished.baseUrl;
+        server = std::move(answer->server);
+        LogAnalytics("LoadVersion:Success:" + appVersion + ":" + HostLabel(finished.baseUrl));
+        accepted = true;
+      }
+      if (accepted || requests.empty()) break;
+      if (GetCurrentTime() - start <= timeout) {
+        co_await NextFrame{};
+        continue;
+      }
+      Log::Warning("加载manifest_version文件超时，放弃加载，使用包里的版本");
+      LogAnalytics("LoadVersion:DownLoadFail:" + appVersion);
+      break;
+    }
+    requests.clear();
+    if (release || accepted) co_return;
+    co_await loading->ShowRetry();
+    start = GetCurrentTime();
+    requests = SendVersionRequest();
+    co_await NextFrame{};
+  }
+}
+
+Routine Main::DownloadManifestFile() {
+  manifestLineAry.clear();
+  const std::string name = ManifestName(version);
+  if (versionInside) {
+    auto data = std::make_shared<StreamingAssetsData>(name);
+    if (!version.empty()) co_await data->Get();
+    if (data->text) {
+      manifestLineAry = CutAtLineFeeds(*data->text);
+    } else {
+      Log::Error("跟踪Main.DownloadManifestFile the package has no " + name);
+    }
+    co_return;
+  }
+  co_await Download(*httpUrl + "/" + name, ResManager::GetPersistentPath(name), "获取资源信息失败\n请检查网络状态后重试",
+                    ResLoadedHandler::From([this](ObjectPtr request) {
+                      manifestLineAry = CutAtLineFeeds(std::static_pointer_cast<WebRequest>(request)->text());
+                    }));
+}
+
+Routine Main::Download(std::string url, std::string file, std::string retryMsg, ResLoadedHandler handler) {
+  // The retry screen shows the loading screen's own error text; retryMsg is not displayed.
+  (void)retryMsg;
+  struct Completion {
+    bool isDone = false;
+    ObjectPtr data;
+  };
+  auto completion = std::make_shared<Completion>();
+  auto temporary = ResLoadedHandler::From([completion](ObjectPtr data) {
+    completion->data = std::move(data);
+    completion->isDone = true;
+  });
+  ResManager::Download(url, file, temporary, -1);
+  for (;;) {
+    co_await Until{[completion] { return completion->isDone; }};
+    if (completion->data) {
+      if (handler) handler(completion->data);
+      co_return;
+    }
+    co_await loading->ShowRetry();
+    completion->isDone = false;
+    ResManager::Download(url, file, temporary, -1);
+  }
 }
 
 void Main::OnConsentInfoUpdated(const std::optional<AdError>& error) {
@@ -190,6 +368,7 @@ void Main::Reset() {
   zone.reset();
   lang_country.reset();
   platform = EnumPLATFORM::editor;
+  onScriptStep = nullptr;
 }
 
 }  // namespace hatchway

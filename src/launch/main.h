@@ -1,14 +1,18 @@
 #pragma once
-// The launcher component: sets up the host and the outside services, then runs the boot routine
-// that reads the server list and starts the game code.
+// The launcher component: sets up the host and the outside services, then runs the boot routine:
+// server list, version check, manifest, every bundle the game needs, then the game code.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/services/ad_error.h"
 #include "platform/engine/routine.h"
+#include "platform/net/web_request.h"
+#include "platform/services/ad_error.h"
+#include "resources/res_loaded_handler.h"
 
 namespace hatchway {
 
@@ -49,11 +53,29 @@ class Main : public Component {
   std::optional<std::vector<std::string>> streamingAssetsFileList;
   std::shared_ptr<ConsentForm> _consentForm;
 
+  // One version request and the base URL of the server it asks, kept apart so that no cut of
+  // the request URL can get the server wrong.
+  struct VersionRequest {
+    std::string baseUrl;
+    WebRequestPtr request;
+  };
+
+  // When the boot reaches the script runtime's start-up; the player can stop there.
+  static inline std::function<void(const Main&)> onScriptStep;
+
   void Start() override;
   void Init();
   Routine Run();
   void RunDll();
   Routine InitHttp();
+  Routine DownloadVersionFile();
+  // Started requests, one per listed server in list order, each under a new GUID.
+  std::vector<VersionRequest> SendVersionRequest();
+  // Sets manifestLineAry; leaves it empty when the packaged manifest cannot be read.
+  Routine DownloadManifestFile();
+  // Fetches url into file through the download queue, with the retry screen after every failed
+  // round, then hands the finished request to handler. Ends only with success.
+  Routine Download(std::string url, std::string file, std::string retryMsg, ResLoadedHandler handler);
 
   // The advertising service's consent chain. No step of the boot starts it: a caller asks the
   // service for the consent information with OnConsentInfoUpdated as the callback.

@@ -51,8 +51,14 @@ std::vector<ResLoadedHandler>& DownloadItem::HandlersFor(const std::string& file
 void DownloadItem::StartRequest(HttpClient& http, int timeoutSeconds) {
   request = http.Get(url);
   request->timeout = timeoutSeconds;
+  if (resItem) request->maxBytes = static_cast<std::uint64_t>(std::max(resItem->size, 0));
   if (auto first = FirstFile(fileHandlerDict)) request->WriteBodyTo(*first);
   request->SendWebRequest();
+}
+
+bool DownloadItem::Received() const {
+  if (request->result() != WebRequestResult::Success) return false;
+  return !resItem || request->downloadedBytes() == static_cast<std::uint64_t>(std::max(resItem->size, 0));
 }
 
 bool DownloadItem::ExecuteHandler(bool success) {

@@ -35,8 +35,12 @@ class DownloadItem {
   std::vector<ResLoadedHandler>& HandlersFor(const std::string& file);
 
   // Sends a new request for url. The body of the first file path is written by the request
-  // itself as it arrives, so that at completion the main thread only renames it.
+  // itself as it arrives, so that at completion the main thread only renames it. A bundle's
+  // request takes no more than the bundle's size.
   void StartRequest(HttpClient& http, int timeoutSeconds);
+  // The finished request brought all of it: a success, and for a bundle exactly its size (a
+  // shorter body that its server did not announce as such is a cut-off all the same).
+  bool Received() const;
 
   // Success: writes each file in turn (atomically) and calls its handlers with the request;
   // a file that cannot be written gives its handlers null instead. Failure: every handler gets

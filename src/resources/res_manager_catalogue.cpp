@@ -34,14 +34,16 @@ bool MayBeTempFile(std::string_view relative) {
 
 // One listing of the folder instead of a look at the disk per bundle. Temporary files of
 // writes cut short by a killed process are removed; they never count as a bundle.
-std::vector<std::string> ListBundleFiles(const fs::path& persistent) {
-  std::vector<std::string> files = ListFilesRecursive(persistent);
-  if (std::any_of(files.begin(), files.end(), MayBeTempFile)) {
+std::vector<ListedFile> ListBundleFiles(const fs::path& persistent) {
+  std::vector<ListedFile> files = ListFilesWithSizes(persistent);
+  if (std::any_of(files.begin(), files.end(), [](const ListedFile& f) { return MayBeTempFile(f.path); })) {
     RemoveStaleTempFiles(persistent);
-    std::erase_if(files, [&](const std::string& f) { return MayBeTempFile(f) && !fs::exists(persistent / f); });
+    std::erase_if(files, [&](const ListedFile& f) { return MayBeTempFile(f.path) && !fs::exists(persistent / f.path); });
   }
   return files;
 }
+
+constexpr std::int64_t kNotListed = -1;
 
 constexpr std::size_t kItemsPerPiece = 4096;
 
@@ -65,7 +67,7 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   const fs::path persistent = Engine::Current().app.persistentDataPath;
   auto listing = std::async(std::launch::async, ListBundleFiles, persistent);
   Manifest manifest = ParseManifest(manifestLineAry);
-  std::vector<std::string> files;
+  std::vector<ListedFile> files;
   try {
     files = listing.get();
   } catch (const std::exception& e) {
@@ -77,13 +79,13 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
                manifest.error->message);
     return false;
   }
-  // Marks the first record of each listed name: one lookup per file, none per record. Files
-  // differ, so no two mark the same record.
-  std::vector<char> listed(manifest.items.size());
+  // The size on disk of the first record of each listed name: one lookup per file, none per
+  // record. Files differ, so no two write the same record.
+  std::vector<std::int64_t> listedSize(manifest.items.size(), kNotListed);
   ParallelFor(files.size(), kItemsPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t f = from; f < to; ++f) {
-      const std::size_t at = manifest.firstOfName.Find(files[f]);
-      if (at != NameIndex::npos) listed[at] = true;
+      const std::size_t at = manifest.firstOfName.Find(files[f].path);
+      if (at != NameIndex::npos) listedSize[at] = static_cast<std::int64_t>(files[f].size);
     }
   });
   const std::unordered_set<std::string_view> streaming(streamingAssetsFileList.begin(), streamingAssetsFileList.end());
@@ -118,9 +120,10 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
       } else {
         item.abFile = joined(persistentPrefix, item.abFileName);
         // abFile is the folder joined with the name, so it equals a listed file's full path
-        // exactly when the relative names are equal.
+        // exactly when the relative names are equal. A file of another size is a different
+        // bundle or one cut short: it is fetched again.
         const std::size_t first = manifest.repeatedNames ? manifest.firstOfName.Find(item.abFileName) : r;
-        item.abFileExists = listed[first];
+        item.abFileExists = listedSize[first] == item.size;
       }
       for (const std::string& asset : item.resFileNameList) pending.push_back({asset, NameIndex::Hash(asset), r});
     }

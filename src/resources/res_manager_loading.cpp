@@ -11,7 +11,11 @@ namespace hatchway {
 
 namespace {
 
-void LoadBundle(ResItem& item) { item.assetBundle = AssetBundle::LoadFromFile(item.abFile); }
+// Quietly: a dependency's failure is not reported, the asset's own bundle has its one line.
+void LoadBundle(ResItem& item) {
+  std::string why;
+  item.assetBundle = AssetBundle::LoadFromFile(item.abFile, &why);
+}
 
 Routine LoadSceneThenCall(std::string name, ResLoadedHandler handler) {
   auto op = Engine::Current().scenes.LoadSceneAsync(name);

@@ -80,7 +80,7 @@ int ResManager::CompletionPass() {
       continue;
     }
     // Only a complete transfer is a success; a body that could not be processed is not.
-    const bool success = request.result() == WebRequestResult::Success;
+    const bool success = item->Received();
     if (!success && ++item->errorCount < maxRetryNum) {
       item->request = nullptr;
       --withRequest_;

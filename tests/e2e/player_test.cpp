@@ -7,9 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
+
+#include "platform/storage/prefs.h"
+#include "support/nested_scene.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {
@@ -20,19 +29,28 @@ namespace fs = std::filesystem;
 struct PlayerRun {
   int exitCode;
   std::string out;
+  int signal = 0;  // that ended it, if any
 };
 
-PlayerRun Player(const std::string& args) {
+// before runs in the same shell first: a `cd`, a `prlimit` that the player is exec'd under, or
+// assignments for its environment ("LANG=pt_BR.UTF-8").
+PlayerRun Player(const std::string& args, const std::string& before = "") {
   // The network clock asks a closed loopback port, never the public servers.
-  std::string cmd = std::string(HATCHWAY_BINARY_DIR) +
+  std::string cmd = before + " " + std::string(HATCHWAY_BINARY_DIR) +
                     "/apps/hatchway/hatchway --time-server 127.0.0.1 --time-server 127.0.0.1 --time-port 9 " + args +
                     " 2>&1";
-  PlayerRun r{-1, {}};
+  PlayerRun r{-1, {}, 0};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf;
   while (auto n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  r.exitCode = WEXITSTATUS(pclose(p));
+  const int status = pclose(p);
+  if (WIFSIGNALED(status)) {
+    r.signal = WTERMSIG(status);
+  } else {
+    r.exitCode = WEXITSTATUS(status);
+    if (r.exitCode > 128) r.signal = r.exitCode - 128;  // how a shell reports its child's signal
+  }
   return r;
 }
 
@@ -119,11 +137,165 @@ TEST(PlayerAds, TheTestAdNetworkLoadsEachKindAfterItsInitialisationAndShowsTheGa
 TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   PlayerRun help = Player("--help");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds"}) {
+  for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds",
+                             "--log-screen", "--tap-retry", "--screen",
+                             "--until-script"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(Player("--platform ios").exitCode, 0);
   EXPECT_NE(Player("--frames -3").exitCode, 0);
+  for (const char* bad : {"--screen 1080", "--screen 0x1920", "--screen 1080x", "--screen 20000x10", "--tap-retry -1"}) {
+    PlayerRun r = Player(bad);
+    EXPECT_NE(r.exitCode, 0) << bad;
+    EXPECT_NE(r.out.find(std::string(bad).substr(0, std::string(bad).find(' '))), std::string::npos) << r.out;
+  }
+}
+
+// What --log-screen shows of the loading screen, in the language of the player's environment.
+TEST(PlayerScreen, TheLoadingScreenSpeaksTheLanguageOfTheEnvironment) {
+  struct Case {
+    const char* lang;
+    const char* title;
+    const char* tip;
+  };
+  for (const Case& c : {Case{"pt_BR.UTF-8", "Carregando", "Fone de ouvido recomendado"},
+                        Case{"zh_TW.UTF-8", "加載中", "推薦使用耳機"}}) {
+    TempDir tmp;
+    PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --log-screen --screen 720x1280 --seconds 2.6",
+                         std::string("env -u LC_ALL -u LC_MESSAGES LANG=") + c.lang);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Count(r.out, std::string("screen text LoadingCanvas/Loading/Text: ") + c.title + "\n"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, std::string("screen text LoadingCanvas/Loading/TextTips: ") + c.tip + "\n"), 1u) << r.out;
+    // The opening climb to 15%: rising, each value once.
+    const std::string percent = "screen text LoadingCanvas/Loading/TextPercent: ";
+    std::vector<int> shown;
+    for (auto at = r.out.find(percent); at != std::string::npos; at = r.out.find(percent, at + 1))
+      shown.push_back(std::stoi(r.out.substr(at + percent.size())));
+    ASSERT_GE(shown.size(), 3u) << r.out;
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 15) << r.out;
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()) &&
+                std::adjacent_find(shown.begin(), shown.end()) == shown.end())
+        << r.out;
+    EXPECT_EQ(Count(r.out, "screen retry"), 0u) << r.out;
+  }
+}
+
+
+// The player on folders that a user, a content team or a failing disk got wrong: the loading
+// scene and the server list are content, the persistent folder is a disk that may fail. No
+// fault may crash the run, and none may pass unsaid.
+class PlayerFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(HATCHWAY_SOURCE_DIR) / "demo" / "data", data, fs::copy_options::recursive);
+    fs::create_directories(persistent);
+  }
+  PlayerRun Run(const std::string& extra = "--seconds 1", const std::string& before = "") {
+    return Player("--data " + data.string() + " --persistent " + persistent.string() + " " + extra, before);
+  }
+  void WriteLoadingScene(const std::string& json) { tmp.Write("data/resources/scenes/LoadingScene.json", json); }
+
+  TempDir tmp;
+  fs::path data = tmp / "data";
+  fs::path persistent = tmp / "persistent";
+};
+
+struct SceneCase {
+  const char* what;
+  std::string scene;
+  const char* errorLine;
+  int exitCode;
+  bool gameStarts;
+};
+
+TEST_F(PlayerFolders, ALoadingSceneThatLacksObjectsOrNestsTooDeepIsAnErrorLineNotACrash) {
+  const std::string launcher = R"({"name": "Launcher", "components": [{"type": "CoroutineManager"}, {"type": "Main"}]})";
+  const SceneCase cases[] = {
+      {"no BgmAudioSource", R"({"objects": [)" + launcher + "]}", "the loading scene has no BgmAudioSource", 0, true},
+      {"BgmAudioSource without its audio source", R"({"objects": [)" + launcher + R"(, {"name": "BgmAudioSource"}]})",
+       "BgmAudioSource has no AudioSource", 0, true},
+      {"objects nested 50,000 deep", test::NestedScene(50000), "nested deeper than", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLoadingScene(c.scene);
+    PlayerRun r = Run();
+    EXPECT_EQ(r.signal, 0) << r.out;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+    EXPECT_NE(r.out.find(c.errorLine), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("MainManager.Init: the built-in game has started") != std::string::npos, c.gameStarts) << r.out;
+  }
+}
+
+TEST_F(PlayerFolders, ARelativeDataFolderStillReadsItsServerList) {
+  // A listed server means no direct start of the built-in game, whatever the boot does next.
+  tmp.Write("data/package/http.dat", "servers\nhttp://127.0.0.1:9\n");
+  PlayerRun r = Player("--data data --persistent persistent --seconds 1", "cd " + tmp.path().string() + " &&");
+  EXPECT_EQ(r.signal, 0) << r.out;
+  EXPECT_NE(r.out.find("------start------"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("the built-in game has started"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayerFolders, AServerListThatExistsButCannotBeReadIsAnErrorLine) {
+  // Opening a socket fails for every reader, root included.
+  const fs::path list = data / "package" / "http.dat";
+  fs::remove(list);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(list.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, list.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  PlayerRun r = Run();
+  ::close(fd);
+  EXPECT_EQ(r.signal, 0) << r.out;
+  EXPECT_NE(r.out.find("cannot read " + list.string()), std::string::npos) << r.out;
+}
+
+TEST_F(PlayerFolders, EventsPastAFileSizeLimitAreErrorLinesAndTheRunSaysSo) {
+  // The log is at the limit before the run starts: every event of the run goes past it.
+  constexpr int kLimit = 64 * 1024;
+  tmp.Write("persistent/events.jsonl", std::string(kLimit - 1, 'x') + "\n");
+  PlayerRun r = Run("--seconds 1", "prlimit --fsize=" + std::to_string(kLimit));
+  EXPECT_EQ(r.signal, 0) << "killed by the file-size signal\n" << r.out;
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("cannot write the event {\"kind\":\"analytics\",\"id\":\"EnterProgress:Loading\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("events-log writes failed during the run"), std::string::npos) << r.out;
+  EXPECT_EQ(fs::file_size(persistent / "events.jsonl"), static_cast<std::uintmax_t>(kLimit));
+}
+
+TEST_F(PlayerFolders, PreferenceWritesThatALockRefusesAreErrorLinesAndTheRunSaysSo) {
+  tmp.Write("ads.json", R"({"initDelay": 0.1, "loadDelay": 0.2, "rewardTime": 0.1, "closeTime": 0.2})");
+  Prefs(persistent / kPrefsFileName).SetInt("COUNT_AD_REWARD", 7);
+  // Another process holds the write lock for the whole run.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((persistent / kPrefsFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  PlayerRun r = Run("--seconds 4 --ads " + (tmp / "ads.json").string());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.signal, 0) << r.out;
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("cannot write COUNT_AD_REWARD"), std::string::npos) << r.out;
+  EXPECT_EQ(Prefs(persistent / kPrefsFileName).GetInt("COUNT_AD_REWARD"), 7);
+}
+
+TEST_F(PlayerFolders, APreferencesFileThatIsNoDatabaseIsMovedAsideAndTheRunStartsAfresh) {
+  const std::string garbage(8192, 'g');
+  tmp.Write("persistent/prefs.sqlite", garbage);
+  PlayerRun first = Run();
+  EXPECT_EQ(first.exitCode, 0) << first.out;
+  EXPECT_NE(first.out.find("moved aside to " + (persistent / "prefs.sqlite.broken").string()), std::string::npos)
+      << first.out;
+  EXPECT_EQ(ReadAll(persistent / "prefs.sqlite.broken"), garbage);
+  EXPECT_NE(first.out.find("the built-in game has started"), std::string::npos) << first.out;
+  PlayerRun second = Run();
+  EXPECT_EQ(second.exitCode, 0) << second.out;
+  EXPECT_EQ(second.out.find("moved aside"), std::string::npos) << second.out;
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_data.h"
+#include "platform/ui/ui_components.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace hatchway;
-  static Engine* engine = new Engine();
+  // The user-interface types too, so that references between objects and their fields are tried.
+  static Engine* engine = [] {
+    RegisterUiComponents();
+    return new Engine();
+  }();
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     auto json = ParseSceneData(text, "fuzz.json");

@@ -10,6 +10,19 @@ namespace hatchway::test {
 // base: "http://127.0.0.1:<port>"; content: the folder it serves.
 void ExpectServesPackedContent(const std::string& base, const std::filesystem::path& content);
 
+// Hidden names (staging folders, temporary files) and symbolic links below content, out to
+// outside or within content, are all 404; nothing of outside comes back. Writes them into both.
+void ExpectRefusesHiddenAndLinkedNames(const std::string& base, const std::filesystem::path& content,
+                                       const std::filesystem::path& outside);
+
+// One byte range of a file gets 206 with Content-Range, a start past its end 416, on the same
+// raw requests whichever server answers.
+void ExpectAnswersByteRanges(const std::string& base, const std::filesystem::path& content);
+
+// Clients that send their request a byte at a time with pauses do not keep others waiting, and
+// are answered once their request is complete.
+void ExpectServesBesideSlowClients(const std::string& base);
+
 // A new random guid as the launcher draws it: 32 lower-case hexadecimal digits.
 std::string RandomGuid();
 

@@ -3,13 +3,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +15,7 @@
 #include <thread>
 
 #include "platform/net/file_url.h"
+#include "support/file_size_limit.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_dir.h"
 
@@ -170,6 +169,14 @@ TEST_F(HttpClientTest, ReadsLocalFilesThroughFileUrls) {
   auto missing = Fetch(ToRequestUrl((dir / "package data/manifest_version.dat").string()));
   EXPECT_EQ(missing->result(), WebRequestResult::ConnectionError);
   EXPECT_NE(missing->error(), "");
+
+  // A relative path is taken from the current folder, as a user gives it on a command line.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  auto relative = Fetch(ToRequestUrl("package data/http.dat"));
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(relative->result(), WebRequestResult::Success) << relative->error();
+  EXPECT_EQ(relative->data(), ToBytes(content));
 }
 
 TEST_F(HttpClientTest, ReportsProgressWhileASlowBodyArrives) {
@@ -348,25 +355,48 @@ TEST_F(HttpClientTest, BodyFileIsWrittenAsItArrivesAndPutInPlaceOnlyByTheCommit)
   EXPECT_EQ(req->text(), body);
 }
 
-// Writes of this process beyond a size fail (EFBIG) while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
+TEST_F(HttpClientTest, ABodyLongerThanTheRequestTakesEndsItAsAConnectionError) {
+  const std::string body = RandomBytes(1 << 20, 6);
+  struct Case {
+    const char* what;
+    Answer answer;
+    std::uint64_t maxBytes;
+    bool succeeds;
+  };
+  const Case cases[] = {
+      {"announced longer", {.body = body}, 1000, false},
+      {"chunked, sent on and on", {.body = body, .pieceSize = 16 * 1024, .chunked = true}, 1000, false},
+      {"exactly the limit", {.body = body.substr(0, 1000)}, 1000, true},
+      {"no body may come", {.body = "x", .chunked = true}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.Set("/endless", c.answer);
+    auto req = http.Get(server.Url("/endless"));
+    req->maxBytes = c.maxBytes;
+    req->SendWebRequest();
+    ASSERT_TRUE(WaitDone(req));
+    EXPECT_LE(req->downloadedBytes(), c.maxBytes);
+    if (c.succeeds) {
+      EXPECT_EQ(req->result(), WebRequestResult::Success);
+      EXPECT_EQ(req->text(), c.answer.body);
+    } else {
+      EXPECT_EQ(req->result(), WebRequestResult::ConnectionError);
+      EXPECT_EQ(req->error(), "The body is longer than " + std::to_string(c.maxBytes) + " bytes");
+      EXPECT_TRUE(req->data().empty());
+    }
   }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
+}
 
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
+TEST_F(HttpClientTest, ARequestThatSetsNoLimitTakesTheDefaultOne) {
+  const auto saved = WebRequest::defaultMaxBytes;
+  WebRequest::defaultMaxBytes = 4096;
+  server.Set("/endless", {.body = RandomBytes(1 << 20, 7), .pieceSize = 16 * 1024, .chunked = true});
+  auto req = Fetch(server.Url("/endless"));
+  WebRequest::defaultMaxBytes = saved;
+  EXPECT_EQ(req->result(), WebRequestResult::ConnectionError);
+  EXPECT_LE(req->downloadedBytes(), 4096u);
+}
 
 TEST_F(HttpClientTest, ABodyFileThatFailsPartWayFailsTheTransferAndLeavesNoFile) {
   test::TempDir dir;
@@ -374,7 +404,7 @@ TEST_F(HttpClientTest, ABodyFileThatFailsPartWayFailsTheTransferAndLeavesNoFile)
   auto req = http.Get(server.Url("/big.ab"));
   req->WriteBodyTo(dir / "out" / "big.ab");
   {
-    const FileSizeLimit limit(200000);
+    const test::FileSizeLimit limit(200000);
     req->SendWebRequest();
     ASSERT_TRUE(WaitDone(req));
   }

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <random>
 
 #include "integration/file_text.h"
 #include "integration/packed_fixture.h"
+#include "pack/layout.h"
 #include "pack/module_signer.h"
 #include "pack/pack_error.h"
 #include "platform/bundle/asset_bundle.h"
@@ -79,6 +82,53 @@ void WriteX25519Key(const fs::path& file) {
   EXPECT_EQ(PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr), 1);
   std::fclose(f);
   EVP_PKEY_free(key);
+}
+
+const std::string& PackProgram() {
+  static const std::string exe = std::string(HATCHWAY_BINARY_DIR) + "/apps/pack/hatchway-pack";
+  return exe;
+}
+
+// Runs a shell command line: its exit code, or 128 + the signal that ended it; standard output
+// and error together into output.
+int RunCommand(const std::string& command, std::string* output = nullptr) {
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  const int status = ::pclose(p);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// Every file, folder and link below folder, hidden ones too, with a digest of what each holds.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string relative = fs::relative(e.path(), folder).string();
+    const std::string data = e.is_regular_file() && !e.is_symlink() ? ReadText(e.path()) : "";
+    out[relative] = e.is_symlink()     ? "link to " + fs::read_symlink(e.path()).string()
+                    : e.is_directory() ? "folder"
+                                       : std::to_string(data.size()) + " bytes, hash " +
+                                             std::to_string(std::hash<std::string>{}(data));
+  }
+  return out;
+}
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+bool UnderAddressSanitizer() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -203,6 +253,12 @@ TEST(PackTest, RefusesBadInputWritingNothing) {
   dir.Write("garbage.pem", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
   WriteX25519Key(dir / "x25519.pem");
   GenerateSigningKey(dir / "key.pem", dir / "key.pem.pub");
+  dir.Write("secret/key.txt", "a secret outside the resources");
+  fs::create_symlink(dir / "outside.txt", res / "leak.txt");
+  fs::create_directory_symlink(dir / "secret", res / "leakdir");
+  // Sparse: larger than the player loads, without filling the disk.
+  std::ofstream(res / "huge.bin").close();
+  fs::resize_file(res / "huge.bin", kMaxAssetSize + 1);
   const std::string good = R"({"name": "code.ab", "level": 0, "assets": ["dll.bytes"]})";
   const std::string text = R"({"name": "text.ab", "level": 0, "assets": ["text/hello.txt"]})";
   const auto layout = [](std::initializer_list<std::string> bundles) {
@@ -252,6 +308,17 @@ TEST(PackTest, RefusesBadInputWritingNothing) {
        "needs an integer \"level\""},
       {"level beyond 32 bits", layout({R"({"name": "x.ab", "level": 4294967296, "assets": ["ui/icon.png"]})"}),
        "needs an integer \"level\""},
+      {"level that wraps to -1",
+       layout({R"({"name": "x.ab", "level": 18446744073709551615, "assets": ["ui/icon.png"]})"}),
+       "needs an integer \"level\""},
+      {"linked file out", layout({R"({"name": "x.ab", "level": 0, "assets": ["leak.txt"]})"}),
+       "asset \"leak.txt\" leads out of the resources folder"},
+      {"linked folder out", layout({R"({"name": "x.ab", "level": 0, "assets": ["leakdir/key.txt"]})"}),
+       "asset \"leakdir/key.txt\" leads out of the resources folder"},
+      {"asset too large to load", layout({R"({"name": "x.ab", "level": 0, "assets": ["huge.bin"]})"}),
+       "asset \"huge.bin\" is larger than the player loads from a bundle"},
+      {"layout that never ends", layout({good}), "the layout file is larger than 64 MiB",
+       [](PackOptions& o) { o.layout = "/dev/zero"; }},
       {"signature listed", layout({R"({"name": "x.ab", "level": 0, "assets": ["dll.bytes", "dll.bytes.sig"]})"}),
        "asset \"dll.bytes.sig\" is the module signature"},
       {"module without key", layout({good}), "holds the game code module dll.bytes: give the signing key",
@@ -298,6 +365,93 @@ TEST(PackTest, RefusesBadInputWritingNothing) {
   }
 }
 
+// A link that stays inside the resources folder is packed as the file it names.
+TEST(PackTest, PacksLinksWithinTheResourcesFolder) {
+  TempDir dir;
+  fs::copy(test::FixtureResources(), dir / "res", fs::copy_options::recursive);
+  fs::create_symlink("text/hello.txt", dir / "res/alias.txt");
+  fs::create_directory_symlink("ui", dir / "res/images");
+  const PackOptions o{.resources = dir / "res",
+                      .layout = dir.Write("layout.json", R"({"bundles": [{"name": "x.ab", "level": 0,
+                                                              "assets": ["alias.txt", "images/icon.png"]}]})"),
+                      .out = dir / "out",
+                      .version = "1",
+                      .appVersions = {"1.0"}};
+  Pack(o);
+  const auto entries = ZipEntries(dir / "out/content/x.ab");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries[0].second == ReadText(test::FixtureResources() / "text/hello.txt"));
+  EXPECT_TRUE(entries[1].second == ReadText(test::FixtureResources() / "ui/icon.png"));
+}
+
+// Putting the new output in place fails at the package folder, after the content folder's
+// bundles and manifest have gone in: they go back out, and the old files return.
+TEST(PackTest, FailurePuttingInPlaceLeavesTheOutputAsItWas) {
+  PackedFixture packed;
+  fs::remove(packed.package() / "http.dat");
+  packed.dir().Write("out/package/http.dat/mine.txt", "not the packer's");
+  fs::copy(test::FixtureResources(), packed.dir() / "res", fs::copy_options::recursive);
+  packed.dir().Write("res/text/hello.txt", "changed, so every bundle holding it is new");
+  const auto before = Snapshot(packed.options.out);
+
+  PackOptions o = packed.options;
+  o.resources = packed.dir() / "res";
+  o.version = "8";
+  try {
+    Pack(o);
+    ADD_FAILURE() << "packed";
+  } catch (const PackError& e) {
+    EXPECT_NE(std::string(e.what()).find("package/http.dat: cannot put in place"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Snapshot(packed.options.out), before);
+}
+
+// Past the file-size limit the write fails with a message; the output is as it was and no
+// temporary file is left.
+TEST(PackTest, WriteBeyondTheFileSizeLimitLeavesTheOutputAsItWas) {
+  TempDir dir;
+  fs::copy(test::FixtureResources(), dir / "res", fs::copy_options::recursive);
+  dir.Write("res/big.bin", RandomBytes(256 << 10, 1));
+  const std::string args = " --resources " + (dir / "res").string() + " --out " + (dir / "out").string() +
+                           " --app-version 1.0 --layout " +
+                           dir.Write("layout.json", R"({"bundles": [{"name": "big.ab", "level": 3,
+                                                        "assets": ["big.bin"]}]})")
+                               .string();
+  std::string out;
+  ASSERT_EQ(RunCommand(PackProgram() + args + " --version 7", &out), 0) << out;
+  dir.Write("res/big.bin", RandomBytes(256 << 10, 2));
+  const auto before = Snapshot(dir / "out");
+
+  EXPECT_EQ(RunCommand("prlimit --fsize=" + std::to_string(128 << 10) + " " + PackProgram() + args + " --version 8", &out), 1)
+      << out;
+  EXPECT_NE(out.find("hatchway-pack: error: "), std::string::npos) << out;
+  EXPECT_NE(out.find("File too large"), std::string::npos) << out;
+  EXPECT_EQ(Snapshot(dir / "out"), before);
+}
+
+// Assets are read piece by piece while their bundle is written: one of 160 MiB packs within an
+// address space of 64 MiB.
+TEST(PackTest, StreamsLargeAssetsThroughLittleMemory) {
+  if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
+  TempDir dir;
+  fs::create_directories(dir / "res");
+  std::ofstream(dir / "res/big.bin").close();
+  fs::resize_file(dir / "res/big.bin", 160 << 20);
+  const std::string command =
+      "prlimit --as=" + std::to_string(64 << 20) + " " + PackProgram() + " --resources " + (dir / "res").string() +
+      " --out " + (dir / "out").string() + " --version 1 --app-version 1.0 --layout " +
+      dir.Write("layout.json", R"({"bundles": [{"name": "big.ab", "level": 3, "assets": ["big.bin"]}]})").string();
+  std::string out;
+  ASSERT_EQ(RunCommand(command, &out), 0) << out;
+  int error = 0;
+  zip_t* archive = zip_open((dir / "out/content/big.ab").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  ASSERT_NE(archive, nullptr);
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat(archive, "Assets/Resources/big.bin", 0, &st), 0);
+  EXPECT_EQ(st.size, 160u << 20);
+  zip_discard(archive);
+}
+
 // The demo content packs, and every asset in it reads back as the kind the demo loads it as.
 TEST(PackTest, PacksTheDemoContent) {
   TempDir dir;
@@ -325,16 +479,9 @@ TEST(PackTest, PacksTheDemoContent) {
 
 // The program itself: exit codes and messages as a script sees them.
 TEST(PackTest, CommandLineReportsFaultsWithExitCode) {
-  const std::string exe = std::string(HATCHWAY_BINARY_DIR) + "/apps/pack/hatchway-pack";
   TempDir dir;
   const auto run = [&](const std::string& args, std::string* output = nullptr) {
-    FILE* p = ::popen((exe + " " + args + " 2>&1").c_str(), "r");
-    std::string text;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    const int status = ::pclose(p);
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunCommand(PackProgram() + " " + args, output);
   };
   std::string out;
   EXPECT_EQ(run("--help", &out), 0);
@@ -354,6 +501,11 @@ TEST(PackTest, CommandLineReportsFaultsWithExitCode) {
   EXPECT_EQ(run(common + " --layout " + bad, &out), 1);
   EXPECT_NE(out.find("hatchway-pack: error: "), std::string::npos) << out;
   EXPECT_NE(out.find("asset \"nope\" is not a file"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  // A layout that never ends is refused, not read until memory runs out.
+  EXPECT_EQ(run(common + " --layout /dev/zero", &out), 1);
+  EXPECT_NE(out.find("hatchway-pack: error: /dev/zero: the layout file is larger than 64 MiB"), std::string::npos)
+      << out;
   EXPECT_FALSE(fs::exists(dir / "out"));
   EXPECT_EQ(run("--resources x --layout y", &out), 2);
   EXPECT_NE(out.find("missing option(s): --out --version --app-version"), std::string::npos) << out;

@@ -19,6 +19,7 @@
 #include "launch/server_list.h"
 #include "resources/res_manager.h"
 #include "serve/content_server.h"
+#include "support/file_size_limit.h"
 #include "support/loopback_http_server.h"
 #include "support/res_engine.h"
 #include "support/step_until.h"
@@ -195,6 +196,11 @@ TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
       {"body shorter than announced", {{.body = body, .cutAfter = body.size() / 2}}, 3},
       {"chunked body cut off", {{.body = body, .cutAfter = body.size() / 3, .chunked = true}}, 3},
       {"cut off twice, then whole", {{.body = body, .cutAfter = 100}, {.status = 502}, {.body = body}}, 3},
+      // Shorter than the manifest's size, though whole as far as the server says.
+      {"short body with its own Content-Length", {{.body = body.substr(0, body.size() / 2)}}, 3},
+      {"short chunked body", {{.body = body.substr(0, body.size() / 2), .chunked = true}}, 3},
+      {"longer than the bundle, announced", {{.body = body + "more"}}, 3},
+      {"longer than the bundle, sent on and on", {{.body = body + Binary(4 << 20, 9), .pieceSize = 64 * 1024, .chunked = true}}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,13 +211,32 @@ TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
     auto result = ResManager::LoadAsync<TextAsset>("dll.bytes", ResLoadedHandler::From([&](ObjectPtr o) { got = o; }), 5);
     ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }));
     EXPECT_EQ(server->Hits("/" + bundles[1].file), c.hits);
-    const bool succeeds = c.answers.back().status == 200 && c.answers.back().cutAfter == Answer::kWhole;
+    const Answer& last = c.answers.back();
+    const bool succeeds = last.status == 200 && last.cutAfter == Answer::kWhole && last.body == body;
     EXPECT_EQ(got != nullptr, succeeds);
     EXPECT_EQ(Item(1)->abFileExists, succeeds);
     EXPECT_EQ(Item(1)->isDownloadError, !succeeds);
     EXPECT_EQ(fs::exists(Item(1)->abFile), succeeds);
     EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
   }
+}
+
+TEST_F(ResDownload, ABundlePastTheFileSizeLimitFailsAndTheQueueGoesOn) {
+  Catalogue();
+  ObjectPtr big = MakeBox(0), small = MakeBox(0);
+  ResManager::DownloadResItem(Item(1), ResLoadedHandler::From([&](ObjectPtr o) { big = o; }));  // 300 KiB
+  ResManager::DownloadResItem(Item(0), ResLoadedHandler::From([&](ObjectPtr o) { small = o; }));
+  {
+    const test::FileSizeLimit limit(100 * 1024);
+    ASSERT_TRUE(StepUntil([&] { return ResManager::downloadItemList.empty(); }));
+  }
+  EXPECT_EQ(big, nullptr);
+  EXPECT_EQ(server->Hits("/" + bundles[1].file), 3);
+  EXPECT_FALSE(Item(1)->abFileExists);
+  EXPECT_FALSE(fs::exists(Item(1)->abFile));
+  ASSERT_NE(small, nullptr);
+  EXPECT_TRUE(Item(0)->abFileExists);
+  EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
 }
 
 TEST_F(ResDownload, EachAttemptEndsAtItsTimeOut) {

@@ -30,6 +30,28 @@ TEST(ServeTest, ServesThePackedContent) {
   test::ExpectServesPackedContent(server.url(), packed.content());
 }
 
+// The same answers as nginx with deploy/nginx.conf gives (nginx_test.cpp runs the same checks).
+TEST(ServeTest, RefusesHiddenNamesAndSymbolicLinks) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectRefusesHiddenAndLinkedNames(server.url(), packed.content(), packed.dir() / "outside");
+}
+
+TEST(ServeTest, AnswersByteRanges) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectAnswersByteRanges(server.url(), packed.content());
+}
+
+TEST(ServeTest, ServesBesideSlowClients) {
+  PackedFixture packed;
+  ContentServer server({.root = packed.content()});
+  server.Start();
+  test::ExpectServesBesideSlowClients(server.url());
+}
+
 TEST(ServeTest, StreamsLargeFilesWhole) {
   test::TempDir dir;
   std::string big(8 << 20, '\0');
@@ -74,6 +96,7 @@ TEST(ServeTest, InjectsFaultsOnMatchingPaths) {
       {"truncate elsewhere", {.truncate = {"*.ab"}}, "/1.0.dat", CURLE_OK, 200, "7\ncs\n"},
       {"close", {.close = {"/code.ab"}}, "/code.ab", CURLE_PARTIAL_FILE, 200, ""},
       {"close wins over truncate", {.truncate = {"*"}, .close = {"*"}}, "/code.ab", CURLE_PARTIAL_FILE, 200, ""},
+      {"reset", {.reset = {"/code.ab"}}, "/code.ab", CURLE_RECV_ERROR, 200, ""},
       {"close elsewhere", {.close = {"/code.ab"}}, "/common.ab", CURLE_OK, 200, ReadText(packed.content() / "common.ab")},
   };
   for (const auto& c : cases) {
@@ -83,7 +106,13 @@ TEST(ServeTest, InjectsFaultsOnMatchingPaths) {
     const auto got = Fetch(server.url() + c.path);
     EXPECT_EQ(got.code, c.code) << curl_easy_strerror(got.code);
     EXPECT_EQ(got.status, c.status);
-    EXPECT_TRUE(got.body == c.body) << got.body.size() << " bytes";
+    if (c.code == CURLE_RECV_ERROR) {
+      // What arrived before the reset may be dropped with it: some first part of the file.
+      EXPECT_LT(got.body.size(), codeAb.size());
+      EXPECT_TRUE(codeAb.starts_with(got.body));
+    } else {
+      EXPECT_TRUE(got.body == c.body) << got.body.size() << " bytes";
+    }
     if (c.code == CURLE_PARTIAL_FILE) {
       EXPECT_EQ(got.headers.at("content-length"), size);
     }

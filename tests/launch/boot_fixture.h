@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "launch/builtin_game_code.h"
 #include "launch/launch_components.h"
@@ -18,7 +19,9 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "support/scripted_java.h"
+#include "platform/engine/scene_object.h"
 #include "platform/net/http_client.h"
+#include "platform/ui/button.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/events_log.h"
 #include "platform/storage/prefs.h"
@@ -90,6 +93,57 @@ class BootFixture : public ::testing::Test {
   }
 
   void WritePackageFile(const std::string& name, const std::string& text) { tmp.Write("package/" + name, text); }
+
+  // What a release build reports: Android, a package identifier without a "v_" part.
+  void MakeRelease() {
+    engine->app.platform = RuntimePlatform::Android;
+    engine->app.identifier = "com.hatchway.game";
+  }
+
+  // A Main on a bare object without its start sequence, listing the given servers, the first
+  // one in use, as InitHttp leaves it.
+  Main& BareMain(const std::vector<std::string>& servers) {
+    auto* main = SceneObject::Create("Launcher")->AddComponent<Main>();
+    main->enabled = false;
+    main->httpUrlList = servers;
+    if (!servers.empty()) main->httpUrl = servers.front();
+    return *main;
+  }
+
+  // Runs one of main's routines to its end.
+  bool RunToEnd(Main& main, Routine routine, int frames = 2000) {
+    auto h = main.StartCoroutine(std::move(routine));
+    return StepUntil([&] { return h.done(); }, frames);
+  }
+
+  // The scene's loading screen, or null.
+  static Loading* FindLoading() {
+    auto* obj = SceneObject::Find("Loading");
+    return obj ? obj->GetComponent<Loading>() : nullptr;
+  }
+
+  // Whether the scene's retry screen shows.
+  static bool RetryShown() {
+    Loading* l = FindLoading();
+    return l && l->button && l->button->isActiveAndEnabled();
+  }
+
+  // Waits for the retry screen and taps its button.
+  bool TapRetryWhenShown(int frames = 2000) {
+    if (!StepUntil(RetryShown, frames)) return false;
+    FindLoading()->button->Click();
+    return true;
+  }
+
+  // The analytics event ids of the events log, in order.
+  std::vector<std::string> AnalyticsIds() const {
+    std::vector<std::string> ids;
+    for (const auto& line : Events()) {
+      auto event = nlohmann::json::parse(line);
+      if (event.value("kind", "") == "analytics") ids.push_back(event.value("id", ""));
+    }
+    return ids;
+  }
 
   std::vector<std::string> Events() const {
     std::vector<std::string> lines;

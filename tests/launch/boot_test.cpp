@@ -62,6 +62,8 @@ TEST_F(BootTest, WithoutServerStartsBuiltInGameOnceDestroysMainAndKeepsScheduler
 }
 
 TEST_F(BootTest, StartSequenceCallsTheServicesInOrderThenTheClockThenTheEvent) {
+  // A listed server keeps Main alive past its first frame; without one the boot may end in it.
+  WritePackageFile("http.dat", "http://127.0.0.1:9/cdn\n");
   auto& e = Start();
   e.services.ads = std::make_shared<TestAdNetwork>(TestAdNetworkConfig{}, events);
   ASSERT_TRUE(e.scenes.LoadScene("LoadingScene"));
@@ -93,17 +95,6 @@ TEST_F(BootTest, MissingServerListBootsLikeAnEmptyOne) {
   Ref<Main> main = FindMain();
   ASSERT_TRUE(StepUntil([&] { return !main; }));
   EXPECT_EQ(gameStarts, 1);
-}
-
-TEST_F(BootTest, ListedServerStopsWithAClearLineAndKeepsMain) {
-  WritePackageFile("http.dat", "http://127.0.0.1:9/cdn\n");
-  Start();
-  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
-  Ref<Main> main = FindMain();
-  ASSERT_TRUE(StepUntil([&] { return log.Contains(LogLevel::Error, "Main.Run: a content server is listed"); }));
-  for (int i = 0; i < 3; ++i) engine->Step(1.0f / 60);
-  EXPECT_TRUE(main);
-  EXPECT_EQ(gameStarts, 0);
 }
 
 TEST_F(BootTest, InitializeLoadsTheLoadingSceneOnlyWhenAnotherRuns) {

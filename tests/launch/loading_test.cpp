@@ -7,32 +7,14 @@
 
 #include <cmath>
 #include <fstream>
-#include <memory>
 #include <numbers>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "launch/launch_components.h"
-#include "launch/main.h"
-#include "platform/core/log.h"
-#include "platform/engine/engine.h"
+#include "loading_fixture.h"
 #include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_data.h"
-#include "platform/java/desktop_java.h"
-#include "platform/net/http_client.h"
-#include "platform/storage/prefs.h"
 #include "platform/ui/audio_listener.h"
 #include "platform/ui/button.h"
-#include "platform/ui/text.h"
-#include "resources/res_manager.h"
-#include "services/coroutine_manager.h"
-#include "support/loopback_http_server.h"
-#include "support/scoped_env.h"
-#include "support/step_until.h"
-#include "support/temp_dir.h"
 
-namespace hatchway {
+namespace hatchway::test {
 namespace {
 
 using ::testing::Contains;
@@ -40,105 +22,6 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Answer = LoopbackHttpServer::Answer;
-
-constexpr float kFrame = 1.0f / 64;  // sums of frame times stay exact
-
-// The steps the component keeps to itself, for tests that take them one by one.
-struct ProbedLoading : Loading {
-  using Loading::GetStr;
-  using Loading::UpdatePercent;
-};
-
-// The loading screen's objects of the demo's loading scene, beside a launcher object that only
-// carries the scheduler.
-nlohmann::json LoadingScreenData() {
-  std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/demo/data/resources/scenes/LoadingScene.json");
-  const auto all = nlohmann::json::parse(in);
-  auto objects = nlohmann::json::array({{{"name", "Launcher"}, {"components", {{{"type", "CoroutineManager"}}}}}});
-  for (const auto& o : all["objects"])
-    if (o["name"] == "LoadingCamera" || o["name"] == "LoadingCanvas") objects.push_back(o);
-  return {{"objects", objects}};
-}
-
-class LoadingScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterLaunchComponents();
-    ComponentRegistry::Register<ProbedLoading>("Loading");
-    env.Set("LC_ALL", "en_US.UTF-8");
-  }
-  void TearDown() override {
-    ResManager::Reset();
-    engine.reset();
-    CoroutineManager::Reset();
-    Loading::Reset();
-    Main::Reset();
-    RegisterLaunchComponents();
-  }
-
-  // The screen started (its first frame run) with a device locale and what "LANG" holds.
-  ProbedLoading& Start(const std::string& locale = "en_US.UTF-8", const std::optional<std::string>& stored = {},
-                       nlohmann::json scene = LoadingScreenData()) {
-    engine.reset();
-    env.Set("LC_ALL", locale);
-    EngineOptions o;
-    o.app.dataPath = std::filesystem::path(HATCHWAY_SOURCE_DIR) / "demo" / "data";
-    o.app.streamingAssetsPath = tmp / "package";
-    o.app.persistentDataPath = tmp / "persistent";
-    std::filesystem::create_directories(tmp / "persistent");
-    o.http = std::make_shared<HttpClient>();
-    o.prefs = std::make_shared<Prefs>(tmp / ("prefs" + std::to_string(++runs) + ".sqlite"));
-    if (stored) o.prefs->SetString("LANG", *stored);
-    o.java = std::make_shared<DesktopJava>();
-    engine = std::make_unique<Engine>(std::move(o));
-    engine->scenes.AddScene("LoadingScreen", std::move(scene), "LoadingScene.json");
-    EXPECT_TRUE(engine->scenes.LoadScene("LoadingScreen"));
-    engine->Step(kFrame);
-    return *static_cast<ProbedLoading*>(SceneObject::Find("Loading")->GetComponent<Loading>());
-  }
-
-  void Step(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) engine->Step(kFrame);
-  }
-  // Frames with a little real time between them, for downloads on the network thread.
-  bool StepUntil(const std::function<bool()>& done) { return test::StepUntil(*engine, done, kFrame, 6000); }
-
-  static bool Visible(const char* child) {
-    return SceneObject::Find("LoadingCanvas/Loading")->transform()->Find(child)->gameObject()->activeInHierarchy();
-  }
-  // The text of a child of "Loading", or "-" while it is hidden.
-  static std::string Shown(const char* child) {
-    auto* node = SceneObject::Find("LoadingCanvas/Loading")->transform()->Find(child);
-    return Visible(child) ? node->gameObject()->GetComponent<Text>()->text : "-";
-  }
-  static bool RetryShown() { return Visible("TextError") && Visible("Button") && !Visible("TextTips"); }
-
-  // A catalogue of bundles of 300 bytes each, served by the loopback server.
-  void Catalogue(const std::vector<std::string>& files) {
-    std::vector<std::string> lines;
-    for (const auto& f : files) lines.insert(lines.end(), {f, "Assets/Resources/" + f + ".txt", "300", "0", ""});
-    ResManager::Init();
-    ASSERT_TRUE(ResManager::PrepareForAb(server.Url(""), lines, {}));
-  }
-
-  // Runs the screen's Run on the scheduler and follows the percentage from there on.
-  RoutineHandle Run(Loading& screen) {
-    auto handle = CoroutineManager::AddCoroutine(screen.Run());
-    engine->AddFrameHook([this](float) {
-      const std::string now = Shown("TextPercent");
-      if (percents.empty() || percents.back() != now) percents.push_back(now);
-    });
-    return handle;
-  }
-
-  test::ScopedEnv env;
-  test::TempDir tmp;
-  LoopbackHttpServer server;
-  std::unique_ptr<Engine> engine;
-  std::vector<std::string> percents;
-  LogCapture log;
-  int runs = 0;
-};
 
 TEST_F(LoadingScreenTest, TheLanguageComesFromLangOrElseTheDevice) {
   struct Case {
@@ -278,6 +161,9 @@ TEST_F(LoadingScreenTest, TheOpeningTweenClimbsToFifteenPercentOnTheInOutSineCur
 
 TEST_F(LoadingScreenTest, WithEveryBundlePresentRunTakesAboutTheClosingTween) {
   auto& screen = Start();
+  std::ofstream(tmp / "persistent" / "here.ab") << std::string(300, 'h');
+  Catalogue({"here.ab"});
+  ASSERT_TRUE(ResManager::resItemList.at(0)->abFileExists);
   Step(0.5f);  // partway through the opening tween
   auto run = Run(screen);
   const double started = Time::time;
@@ -289,6 +175,7 @@ TEST_F(LoadingScreenTest, WithEveryBundlePresentRunTakesAboutTheClosingTween) {
   ASSERT_FALSE(percents.empty());
   EXPECT_THAT(percents.back(), testing::AnyOf("99%", "100%"));
   EXPECT_GE(screen.percent, 0.99f);
+  EXPECT_EQ(server.Hits("/here.ab"), 0);
 }
 
 TEST_F(LoadingScreenTest, SlowDownloadsShowTheRealProgressButNeverBelowFifteen) {
@@ -410,4 +297,4 @@ TEST_F(LoadingScreenTest, ACanvasWithoutACameraOrAScreenWithoutAListenerIsAnErro
 }
 
 }  // namespace
-}  // namespace hatchway
+}  // namespace hatchway::test

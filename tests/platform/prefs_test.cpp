@@ -4,6 +4,10 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/log.h"
 
 #include "support/temp_dir.h"
 
@@ -85,19 +89,40 @@ TEST_F(PrefsTest, KeysAreDataNeverSql) {
 
 TEST_F(PrefsTest, OpeningWhatCannotBeOpenedThrowsWithThePath) {
   const auto missing = dir / "no-such-folder" / kPrefsFileName;
-  const auto garbage = dir.Write("garbage.sqlite", std::string(8192, 'g'));
-  for (const auto& path : {missing, garbage}) {
-    try {
-      Prefs prefs(path);
-      ADD_FAILURE() << "opened " << path;
-    } catch (const PrefsError& e) {
-      EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
-    }
+  try {
+    Prefs prefs(missing);
+    ADD_FAILURE() << "opened " << missing;
+  } catch (const PrefsError& e) {
+    EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
   }
   EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
 }
 
-TEST_F(PrefsTest, AFailingWriteThrowsAndChangesNothing) {
+TEST_F(PrefsTest, AFileThatIsNoDatabaseIsMovedAsideWithItsJournalAndAFreshOneMade) {
+  const std::string garbage(8192, 'g');
+  dir.Write(kPrefsFileName, garbage);
+  dir.Write(std::string(kPrefsFileName) + "-wal", "stale journal");
+  dir.Write(std::string(kPrefsFileName) + ".broken-shm", "from an older move");
+  LogCapture log;
+  {
+    Prefs prefs(file);
+    EXPECT_EQ(prefs.GetInt("COUNT_AD_OPEN", -1), -1);
+    prefs.SetInt("COUNT_AD_OPEN", 1);
+  }
+  EXPECT_EQ(Prefs(file).GetInt("COUNT_AD_OPEN"), 1);
+  ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "moved aside to " + file.string() + ".broken"));
+  std::ifstream moved(dir / "prefs.sqlite.broken");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), garbage);
+  // The old journal is gone from beside the new file, and none is left beside the moved one.
+  for (const auto& f : std::filesystem::directory_iterator(dir.path())) {
+    std::ifstream in(f.path());
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), "stale journal") << f.path();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite.broken-shm"));
+}
+
+TEST_F(PrefsTest, AFailingWriteIsAnErrorLineAndCountedAndChangesNothing) {
   Prefs prefs(file);
   prefs.SetInt("COUNT_AD_OPEN", 4);
   // Another connection makes every write fail, whoever runs the test.
@@ -110,8 +135,13 @@ TEST_F(PrefsTest, AFailingWriteThrowsAndChangesNothing) {
             SQLITE_OK);
   sqlite3_close(other);
 
-  EXPECT_THROW(prefs.SetInt("COUNT_AD_OPEN", 5), PrefsError);
-  EXPECT_THROW(prefs.SetString("user_id", "u"), PrefsError);
+  LogCapture log;
+  prefs.SetInt("COUNT_AD_OPEN", 5);
+  prefs.SetString("user_id", "u");
+  EXPECT_EQ(prefs.failedWrites(), 2u);
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Prefs " + file.string() + ": cannot write COUNT_AD_OPEN: refused"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot write user_id"));
   EXPECT_EQ(prefs.GetInt("COUNT_AD_OPEN"), 4);
   EXPECT_FALSE(prefs.HasKey("user_id"));
 }

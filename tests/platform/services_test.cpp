@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
@@ -129,6 +130,19 @@ TEST(EventsLogTest, ConcurrentAppendsGiveWholeLines) {
     auto& expected = next.at(event.at("kind").get<std::string>());
     EXPECT_EQ(event.at("id"), std::to_string(expected++) + std::string(200, 'x'));
   }
+}
+
+TEST(EventsLogTest, EventsThatCannotBeWrittenAreErrorLinesAndCounted) {
+  // A device that is always full: every write fails as on a full disk.
+  LogCapture capture;
+  EventsLog log("/dev/full", [] { return 2.0; });
+  log.Append({{"kind", "analytics"}, {"id", "LoadVersion:Start:1.0"}});
+  log.Append({{"kind", "attribution"}, {"id", "AD10"}});
+  EXPECT_EQ(log.failedWrites(), 2u);
+  EXPECT_EQ(capture.Texts(LogLevel::Error),
+            (std::vector<std::string>{
+                R"(EventsLog /dev/full: cannot write the event {"kind":"analytics","id":"LoadVersion:Start:1.0","t":2.0})",
+                R"(EventsLog /dev/full: cannot write the event {"kind":"attribution","id":"AD10","t":2.0})"}));
 }
 
 }  // namespace

@@ -107,9 +107,13 @@ TEST_F(CatalogueTest, LocatesBundlesInThePackageOrThePersistentFolder) {
   std::ofstream(res.persistent() / "there.ab") << "x";
   std::ofstream(res.persistent() / "sub" / "deep.ab") << "x";
   std::ofstream(res.persistent() / "other.ab.bak") << "x";
+  std::ofstream(res.persistent() / "short.ab") << "cut short";
+  std::ofstream(res.persistent() / "long.ab") << "an older, longer bundle";
   const Lines lines = Concat({Record("shipped.ab", "", "1", "0", ""), Record("there.ab", "", "1", "0", ""),
                               Record("sub/deep.ab", "", "1", "0", ""), Record("other.ab", "", "1", "0", ""),
-                              Record("sub/other.ab", "", "1", "0", ""), Record("there.ab", "", "1", "0", "")});
+                              Record("sub/other.ab", "", "1", "0", ""), Record("there.ab", "", "1", "0", ""),
+                              Record("short.ab", "", "1000", "0", ""), Record("long.ab", "", "5", "0", ""),
+                              Record("there.ab", "", "2", "0", "")});
   ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {"shipped.ab", "not-in-manifest.ab"}));
   const std::string package = res.package().generic_string();
   const std::string persistent = res.persistent().generic_string();
@@ -125,6 +129,10 @@ TEST_F(CatalogueTest, LocatesBundlesInThePackageOrThePersistentFolder) {
   EXPECT_FALSE(items[3]->abFileExists);
   EXPECT_FALSE(items[4]->abFileExists);
   EXPECT_TRUE(items[5]->abFileExists);  // a second record of a present name
+  // A file of another size than its record's is not that bundle: it is fetched again.
+  EXPECT_FALSE(items[6]->abFileExists);
+  EXPECT_FALSE(items[7]->abFileExists);
+  EXPECT_FALSE(items[8]->abFileExists);
 }
 
 TEST_F(CatalogueTest, RemovesTemporaryFilesOfDeadWritersAndNeverCountsThem) {
@@ -216,9 +224,10 @@ Lines LargeManifest(std::size_t records) {
 
 TEST_F(CatalogueTest, ALargeManifestComesOutAsReadingInOrderGivesIt) {
   constexpr std::size_t kRecords = 20000;
-  for (const char* name : {"g7/b7.ab", "dup.ab", "g9/b19959.ab"}) {
+  // Each of its record's size; "dup.ab" of its first record's.
+  for (const auto& [name, size] : {std::pair{"g7/b7.ab", 7}, {"dup.ab", 5}, {"g9/b19959.ab", 19959}}) {
     fs::create_directories((res.persistent() / name).parent_path());
-    std::ofstream(res.persistent() / name) << "x";
+    std::ofstream(res.persistent() / name) << std::string(size, 'x');
   }
   const Lines lines = LargeManifest(kRecords);
   ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {"g3/b3.ab"}));
@@ -239,7 +248,7 @@ TEST_F(CatalogueTest, ALargeManifestComesOutAsReadingInOrderGivesIt) {
   for (std::size_t r = 0; r < kRecords; ++r) {
     if (items[r]->abFileExists) present.push_back(r);
   }
-  EXPECT_EQ(present, (std::vector<std::size_t>{3, 5, 7, kRecords - 41, kRecords - 5}));
+  EXPECT_EQ(present, (std::vector<std::size_t>{3, 5, 7, kRecords - 41}));
   EXPECT_EQ(items[3]->abFile, res.package().generic_string() + "/g3/b3.ab");
 
   struct Fault {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/net/web_request.h"
 #include "resources/res_manager.h"
 #include "support/loopback_http_server.h"
+#include "support/nested_scene.h"
 #include "support/res_engine.h"
 #include "support/step_until.h"
 #include "support/zip_bundle.h"
@@ -35,7 +37,7 @@ DownloadItem* EntryOf(const ResItemPtr& item) {
 struct Bundle {
   std::string file;
   test::BundleEntries assets;  // paths inside the resources tree
-  int size = 100;
+  int size = 0;                // 0: the bundle's own; else padded to it
   int level = 0;
   std::string deps{};
 };
@@ -55,12 +57,13 @@ class LoadingTest : public ::testing::Test {
         entries.emplace_back(Key(path), content);
         names += (names.empty() ? "" : ",") + Key(path);
       }
-      const std::string bytes = test::ZipBytes(entries);
+      const std::string bytes = test::ZipBytes(entries, static_cast<std::size_t>(b.size));
       server.Set("/" + b.file, Answer{.body = bytes});
       if (std::find(onDisk.begin(), onDisk.end(), b.file) != onDisk.end()) {
-        test::WriteBundle(res.persistent() / b.file, entries);
+        fs::create_directories((res.persistent() / b.file).parent_path());
+        std::ofstream(res.persistent() / b.file, std::ios::binary) << bytes;
       }
-      lines.insert(lines.end(), {b.file, names, std::to_string(b.size), std::to_string(b.level), b.deps});
+      lines.insert(lines.end(), {b.file, names, std::to_string(bytes.size()), std::to_string(b.level), b.deps});
     }
     ASSERT_TRUE(ResManager::PrepareForAb(server.Url(""), lines, {}));
   }
@@ -84,9 +87,9 @@ TEST_F(LoadingTest, OutsideBundleModeAssetsComeFromTheBuiltInResources) {
 
 TEST_F(LoadingTest, LoadOpensTheDependenciesListedOnTheBundleItselfFirst) {
   res.WriteResource("loose.txt", "built in");
-  Catalogue({{"dep.ab", {{"dep.txt", "D"}}, 1, 0, "1"},
+  Catalogue({{"dep.ab", {{"dep.txt", "D"}}, 0, 0, "1"},
              {"depdep.ab", {{"depdep.txt", "DD"}}},
-             {"main.ab", {{"main.txt", "M"}}, 1, 0, "0"}},
+             {"main.ab", {{"main.txt", "M"}}, 0, 0, "0"}},
             {"dep.ab", "depdep.ab", "main.ab"});
   EXPECT_EQ(TextOf(ResManager::Load<TextAsset>("main.txt")), "M");
   EXPECT_NE(Item(0)->assetBundle, nullptr);
@@ -104,15 +107,24 @@ TEST_F(LoadingTest, LoadOpensTheDependenciesListedOnTheBundleItselfFirst) {
   EXPECT_EQ(TextOf(ResManager::Load<TextAsset>("main.txt")), "M");
 }
 
-TEST_F(LoadingTest, ABundleMissingFromDiskIsLoggedOnEveryTry) {
-  Catalogue({{"gone.ab", {{"gone.txt", "G"}}}}, {});
+TEST_F(LoadingTest, ABundleThatCannotBeOpenedIsLoggedOnEveryTryAndItsDependenciesNever) {
+  Catalogue({{"gone-dep.ab", {{"dep.txt", "D"}}}, {"gone.ab", {{"gone.txt", "G"}}, 0, 0, "0"}}, {});
+  fs::create_directories(res.persistent());
+  std::ofstream(res.persistent() / "gone-dep.ab") << "not a zip archive";
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_EQ(ResManager::Load<TextAsset>("gone.txt"), nullptr);
   }
-  const std::string line = "assetBundle加载异常:" + Item(0)->abFile;
-  int count = 0;
-  for (const auto& text : log.Texts(LogLevel::Error)) count += text == line;
-  EXPECT_EQ(count, 2);
+  const std::string line = "assetBundle加载异常:" + Item(1)->abFile;
+  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>(2, line));
+}
+
+TEST_F(LoadingTest, ASceneNestedTooDeepIsRefusedWithAnErrorLineAndTheSceneStays) {
+  Catalogue({{"scenes.ab", {{"scenes/Deep.unity", test::NestedScene(50000)}}}}, {"scenes.ab"});
+  res.engine().scene.Create("Current");
+  ResManager::LoadScene("scenes/Deep.unity", nullptr);
+  EXPECT_NE(res.engine().scene.Find("Current"), nullptr);
+  EXPECT_EQ(res.engine().scene.Find("n"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "nested deeper than")) << testing::PrintToString(log.Texts(LogLevel::Error));
 }
 
 TEST_F(LoadingTest, LoadAsyncWithEverythingPresentCallsBackBeforeItReturns) {
@@ -132,8 +144,8 @@ TEST_F(LoadingTest, LoadAsyncWithEverythingPresentCallsBackBeforeItReturns) {
 }
 
 TEST_F(LoadingTest, LoadAsyncFetchesMissingDependenciesAndItsBundleThenCallsBackOnce) {
-  Catalogue({{"d1.ab", {{"d1.txt", "1"}}}, {"d2.ab", {{"d2.txt", "2"}}}, {"here.ab", {{"here.txt", "H"}}},
-             {"own.ab", {{"own.txt", "O"}}, 100, 3, "0,2,1"}},
+  Catalogue({{"d1.ab", {{"d1.txt", "1"}}, 1000}, {"d2.ab", {{"d2.txt", "2"}}, 1000}, {"here.ab", {{"here.txt", "H"}}},
+             {"own.ab", {{"own.txt", "O"}}, 1000, 3, "0,2,1"}},
             {"here.ab"});
   ResManager::Init();
   std::vector<std::string> got;
@@ -141,7 +153,7 @@ TEST_F(LoadingTest, LoadAsyncFetchesMissingDependenciesAndItsBundleThenCallsBack
   EXPECT_TRUE(result->isLoading);
   ASSERT_TRUE(result->resItemList.has_value());
   EXPECT_EQ(*result->resItemList, (std::vector<ResItemPtr>{Item(0), Item(1), Item(3)}));
-  EXPECT_EQ(result->bytesTotal, 300);
+  EXPECT_EQ(result->bytesTotal, 3000);
   // The asset's own bundle gets the given time-out; dependencies the queue's default.
   res.Step();
   EXPECT_EQ(EntryOf(Item(0))->request->timeout, 15);
@@ -156,7 +168,7 @@ TEST_F(LoadingTest, LoadAsyncFetchesMissingDependenciesAndItsBundleThenCallsBack
 }
 
 TEST_F(LoadingTest, LoadAsyncGivesNullWhenAnyDownloadFails) {
-  Catalogue({{"dep.ab", {{"dep.txt", "D"}}}, {"own.ab", {{"own.txt", "O"}}, 100, 3, "0"}}, {});
+  Catalogue({{"dep.ab", {{"dep.txt", "D"}}}, {"own.ab", {{"own.txt", "O"}}, 0, 3, "0"}}, {});
   server.Set("/dep.ab", Answer{.status = 500});
   ResManager::Init();
   int calls = 0;
@@ -177,8 +189,8 @@ TEST_F(LoadingTest, LoadAsyncGivesNullWhenAnyDownloadFails) {
 }
 
 TEST_F(LoadingTest, LoadAbForGameFetchesEverythingMissingButLevelThree) {
-  Catalogue({{"a.ab", {{"a.txt", "A"}}, 10, 0}, {"later.ab", {{"later.txt", "L"}}, 10, 3},
-             {"b.ab", {{"b.txt", "B"}}, 10, 2}, {"here.ab", {{"here.txt", "H"}}, 10, 1}},
+  Catalogue({{"a.ab", {{"a.txt", "A"}}, 0, 0}, {"later.ab", {{"later.txt", "L"}}, 0, 3},
+             {"b.ab", {{"b.txt", "B"}}, 0, 2}, {"here.ab", {{"here.txt", "H"}}, 0, 1}},
             {"here.ab"});
   ResManager::Init();
   auto result = ResManager::LoadAbForGame();
@@ -217,19 +229,19 @@ TEST_F(LoadingTest, LoadAbForGameFinishesFalseWhenADownloadFails) {
 }
 
 TEST_F(LoadingTest, ProgressWeighsPresentBundlesFullyAndRunningOnesByTheirProgress) {
-  Catalogue({{"done.ab", {{"done.txt", "x"}}, 100}, {"half.ab", {{"half.txt", "x"}}, 300}}, {"done.ab"});
-  // Two pieces of 150 bytes: the second comes long after the first.
-  server.Set("/half.ab", Answer{.body = std::string(300, 'h'), .pieceSize = 150, .pause = 1500ms});
+  Catalogue({{"done.ab", {{"done.txt", "x"}}, 1000}, {"half.ab", {{"half.txt", "x"}}, 3000}}, {"done.ab"});
+  // Two pieces of 1500 bytes: the second comes long after the first.
+  server.Set("/half.ab", Answer{.body = std::string(3000, 'h'), .pieceSize = 1500, .pause = 1500ms});
   ResManager::Init();
   ResAsyncResult result(std::vector<ResItemPtr>{Item(0), Item(1)});
   result.UpdateProgress();
-  EXPECT_EQ(result.bytesLoaded, 100);  // queued, no request yet
+  EXPECT_EQ(result.bytesLoaded, 1000);  // queued, no request yet
   ResManager::DownloadResItem(Item(1), nullptr);
   res.Step();
   ASSERT_TRUE(StepUntil([&] { return Item(1)->downloadProgress == 0.5f; }));  // copied by the pass
   result.UpdateProgress();
-  EXPECT_EQ(result.bytesLoaded, 250);
-  EXPECT_EQ(result.bytesTotal, 400);
+  EXPECT_EQ(result.bytesLoaded, 2500);
+  EXPECT_EQ(result.bytesTotal, 4000);
   EXPECT_FLOAT_EQ(result.progress, 0.625f);
 }
 

@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <thread>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/net/web_request.h"
+#include "platform/storage/atomic_file.h"
 #include "resources/res_manager.h"
 #include "support/loopback_http_server.h"
 #include "support/res_engine.h"
@@ -52,10 +54,12 @@ class QueueTest : public ::testing::Test {
   bool StepUntilEmpty(int maxFrames = 3000) {
     return StepUntil([] { return ResManager::downloadItemList.empty(); }, maxFrames);
   }
-  // Catalogue of bundles served by the test server.
-  void Catalogue(const std::vector<std::string>& files) {
+  // Catalogue of bundles served by the test server, each of size bytes.
+  void Catalogue(const std::vector<std::string>& files, int size = 1) {
     std::vector<std::string> lines;
-    for (const auto& f : files) lines.insert(lines.end(), {f, "Assets/Resources/" + f + ".txt", "100", "0", ""});
+    for (const auto& f : files) {
+      lines.insert(lines.end(), {f, "Assets/Resources/" + f + ".txt", std::to_string(size), "0", ""});
+    }
     ASSERT_TRUE(ResManager::PrepareForAb(server.Url(""), lines, {}));
   }
 
@@ -140,7 +144,7 @@ TEST_F(QueueTest, ThreeFailedAttemptsGiveEveryHandlerNullOnce) {
 }
 
 TEST_F(QueueTest, FailingTwiceThenSucceedingCallsTheHandlerOnceWithTheThirdRequest) {
-  Catalogue({"a.ab"});
+  Catalogue({"a.ab"}, 5);
   server.Set("/a.ab", std::vector<Answer>{{.status = 503}, {.status = 404}, {.body = "third"}});
   const auto bundle = ResManager::resItemList[0];
   ResManager::DownloadResItem(bundle, calls.Handler("a"));
@@ -243,7 +247,7 @@ TEST_F(QueueTest, ADownloadOfTheSameUrlFromItsOwnHandlerFetchesItAgain) {
 
 TEST_F(QueueTest, AbortFailsTheRunningAttemptAndKeepsLaterRequestsOutOfTheEntry) {
   Catalogue({"a.ab", "b.ab"});
-  server.Set("/a.ab", std::vector<Answer>{{.body = "slow", .delay = 3000ms}, {.body = "A"}});
+  server.Set("/a.ab", std::vector<Answer>{{.body = "S", .delay = 3000ms}, {.body = "A"}});
   server.Set("/b.ab", Answer{.body = "B"});
   const auto a = ResManager::resItemList[0];
   const auto b = ResManager::resItemList[1];
@@ -275,6 +279,57 @@ TEST_F(QueueTest, AbortFailsTheRunningAttemptAndKeepsLaterRequestsOutOfTheEntry)
   ASSERT_TRUE(StepUntilEmpty());
   EXPECT_TRUE(b->abFileExists);
   EXPECT_EQ(server.Hits("/b.ab"), 1);
+}
+
+struct FirstFileCase {
+  const char* what;
+  std::function<void(const std::string& first)> handler;  // what the first file's handler does to it
+};
+
+TEST_F(QueueTest, EveryFileAndEveryHandlerGetTheRequestsOwnBodyWhateverAHandlerDoesToTheFirstFile) {
+  const std::string body(300 * 1024, 'b');
+  server.Set("/a", Answer{.body = body});
+  const std::string first = File("one/a.bin");
+  const std::string second = File("two/a.bin");
+  const FirstFileCase cases[] = {
+      {"moves it", [](const std::string& f) { fs::rename(f, f + ".moved"); }},
+      {"rewrites it in place", [](const std::string& f) { std::ofstream(f, std::ios::trunc) << "the handler's"; }},
+      {"replaces it", [](const std::string& f) { WriteFileAtomic(f, std::vector<std::uint8_t>(10, 'r')); }},
+      {"removes it", [](const std::string& f) { fs::remove(f); }},
+  };
+  ResManager::Init();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> seen;
+    ResManager::Download(server.Url("/a"), first, ResLoadedHandler::From([&](ObjectPtr obj) {
+      c.handler(first);
+      seen.push_back(std::static_pointer_cast<WebRequest>(obj)->text());
+    }), -1);
+    ResManager::Download(server.Url("/a"), second, ResLoadedHandler::From([&](ObjectPtr obj) {
+      seen.push_back(std::static_pointer_cast<WebRequest>(obj)->text());
+    }), -1);
+    ASSERT_TRUE(StepUntilEmpty());
+    ASSERT_EQ(seen.size(), 2u);
+    // Compared whole, reported by size: the body is large.
+    EXPECT_TRUE(seen[0] == body) << seen[0].size() << " bytes, starting " << seen[0].substr(0, 20);
+    EXPECT_TRUE(seen[1] == body) << seen[1].size() << " bytes, starting " << seen[1].substr(0, 20);
+    const std::string written = Read(second);
+    EXPECT_TRUE(written == body) << written.size() << " bytes, starting " << written.substr(0, 20);
+  }
+}
+
+TEST_F(QueueTest, ARequestKeptByAHandlerStillReadsItsOwnBodyAfterALaterDownloadToTheSamePath) {
+  server.Set("/v", std::vector<Answer>{{.body = "first version"}, {.body = "second version"}});
+  const std::string file = File("manifest.dat");
+  ResManager::Init();
+  for (int round = 0; round < 2; ++round) {
+    ResManager::Download(server.Url("/v"), file, calls.Handler("v"), -1);
+    ASSERT_TRUE(StepUntilEmpty());
+  }
+  ASSERT_EQ(calls.got.size(), 2u);
+  EXPECT_EQ(Read(file), "second version");
+  EXPECT_EQ(std::static_pointer_cast<WebRequest>(calls.got[0].second)->text(), "first version");
+  EXPECT_EQ(std::static_pointer_cast<WebRequest>(calls.got[1].second)->text(), "second version");
 }
 
 TEST_F(QueueTest, ASecondInitOnlyWarns) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace hatchway {
@@ -23,6 +24,16 @@ struct LoopbackHttpServer::Impl {
   std::map<std::string, std::vector<Answer>> routes;
   std::map<std::string, int> hits;
   std::set<int> clientPorts;
+  std::vector<std::string> requested;
+
+  // The route of a path: its own, else the first "prefix*" route it begins with, else itself.
+  std::string RouteOf(const std::string& path) const {
+    if (routes.count(path)) return path;
+    for (const auto& [key, answers] : routes) {
+      if (key.ends_with('*') && path.starts_with(std::string_view(key).substr(0, key.size() - 1))) return key;
+    }
+    return path;
+  }
 
   // False when the server stops during the wait.
   bool Wait(std::chrono::milliseconds ms) {
@@ -35,8 +46,10 @@ struct LoopbackHttpServer::Impl {
     {
       std::lock_guard lock(mu);
       clientPorts.insert(req.remote_port);
-      const auto hit = static_cast<std::size_t>(hits[req.path]++);
-      const auto it = routes.find(req.path);
+      requested.push_back(req.path);
+      const std::string route = RouteOf(req.path);
+      const auto hit = static_cast<std::size_t>(hits[route]++);
+      const auto it = routes.find(route);
       if (it == routes.end()) {
         res.status = 404;
         return;
@@ -140,6 +153,11 @@ int LoopbackHttpServer::Hits(const std::string& path) const {
 int LoopbackHttpServer::Connections() const {
   std::lock_guard lock(impl_->mu);
   return static_cast<int>(impl_->clientPorts.size());
+}
+
+std::vector<std::string> LoopbackHttpServer::Requested() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->requested;
 }
 
 }  // namespace hatchway

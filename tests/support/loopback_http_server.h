@@ -38,7 +38,8 @@ class LoopbackHttpServer {
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-  // Replaces what the path answers and resets its hit count.
+  // Replaces what the path answers and resets its hit count. A path ending in "*" answers every
+  // path that begins with the rest and has no route of its own (hits are counted under it).
   void Set(const std::string& path, Answer answer);
   // The n-th hit gets answers[n], hits past the end the last one (e.g. fail twice, then serve).
   void Set(const std::string& path, std::vector<Answer> answers);
@@ -47,6 +48,8 @@ class LoopbackHttpServer {
   std::string Url(const std::string& path) const;  // "http://127.0.0.1:<port>" + path
   // Requests for the path since its last Set, 404s included.
   int Hits(const std::string& path) const;
+  // Every request's path so far, in order of arrival.
+  std::vector<std::string> Requested() const;
   // Client connections accepted so far (fewer than requests when connections are kept alive).
   int Connections() const;
 

@@ -7,7 +7,9 @@
 
 namespace hatchway::test {
 
-std::string ZipBytes(const BundleEntries& entries) {
+namespace {
+
+std::string Archive(const BundleEntries& entries, const std::string& comment) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -27,6 +29,11 @@ std::string ZipBytes(const BundleEntries& entries) {
       throw std::runtime_error("zip_file_add failed for " + name);
     }
   }
+  if (!comment.empty() && zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(comment.size())) != 0) {
+    zip_discard(archive);
+    zip_source_free(buffer);
+    throw std::runtime_error("zip_set_archive_comment failed");
+  }
   if (zip_close(archive) != 0) {
     zip_discard(archive);
     zip_source_free(buffer);
@@ -43,6 +50,17 @@ std::string ZipBytes(const BundleEntries& entries) {
   zip_source_free(buffer);
   if (bytes.empty()) throw std::runtime_error("cannot read the zip archive back");
   return bytes;
+}
+
+}  // namespace
+
+std::string ZipBytes(const BundleEntries& entries, std::size_t size) {
+  std::string bytes = Archive(entries, "");
+  if (size == 0 || size == bytes.size()) return bytes;
+  if (size < bytes.size() || size - bytes.size() > 0xFFFF) {
+    throw std::runtime_error("a bundle of these entries cannot take " + std::to_string(size) + " bytes");
+  }
+  return Archive(entries, std::string(size - bytes.size(), '.'));
 }
 
 void WriteBundle(const std::filesystem::path& file, const BundleEntries& entries) {

@@ -9,13 +9,25 @@
 
 namespace hatchway {
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
+namespace {
+
+void Refuse(std::string* why, std::string text) {
+  if (why) {
+    *why = std::move(text);
+  } else {
+    Log::Error(text);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* why) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    Log::Error("AssetBundle " + path + ": cannot open: " + zip_error_strerror(&error));
+    Refuse(why, "AssetBundle " + path + ": cannot open: " + zip_error_strerror(&error));
     zip_error_fini(&error);
     return nullptr;
   }
@@ -28,7 +40,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) 
     if (key.empty() || key.back() == '/') continue;  // folders hold no asset
     if (!index.emplace(key, static_cast<std::uint64_t>(i)).second) {
       // Two entries of one name: which one is meant cannot be told.
-      Log::Error("AssetBundle " + path + ": entry " + key + " occurs twice");
+      Refuse(why, "AssetBundle " + path + ": entry " + key + " occurs twice");
       zip_discard(archive);
       return nullptr;
     }

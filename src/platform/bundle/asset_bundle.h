@@ -22,8 +22,9 @@ class AssetBundle final : public Object {
   // An entry that unpacks to more than this is refused (a hostile archive must not exhaust memory).
   static constexpr std::uint64_t maxEntrySize = 256ull << 20;
 
-  // Null with an error line when the file is missing or not a readable zip archive.
-  static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path);
+  // Null with an error line when the file is missing or not a readable zip archive; with why
+  // given, the reason goes there instead, for callers that report it their own way.
+  static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* why = nullptr);
 
   ~AssetBundle() override;
   AssetBundle(const AssetBundle&) = delete;

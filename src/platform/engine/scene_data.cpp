@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/core/bounded_json.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scene_graph.h"
 #include "platform/engine/scene_object.h"
@@ -172,7 +173,9 @@ const ComponentRegistry::Factory* ComponentRegistry::Find(const std::string& typ
 
 nlohmann::json ParseSceneData(const std::string& text, const std::string& file) {
   try {
-    return json::parse(text);
+    return ParseBoundedJson(text);
+  } catch (const JsonTooDeep& e) {
+    Fail(file, "text", e.what());
   } catch (const json::parse_error& e) {
     // Turn the byte offset into a line and column a person can find.
     std::size_t line = 1, col = 1;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -69,6 +70,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
       state.expected.store(length, std::memory_order_relaxed);
     }
+  }
+  // What came so far is never past the limit, so this cannot wrap.
+  if (n > state.maxBytes - state.received.load(std::memory_order_relaxed)) {
+    state.overLimit = true;
+    return CURL_WRITEFUNC_ERROR;
   }
   switch (WriteToBodyFile(state, data, n)) {
     case Stored::Failed:
@@ -199,6 +205,10 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(transfer->state->timeout));
+  // Refuses an announced length past the limit before any of the body comes.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::uint64_t>(transfer->state->maxBytes,
+                                                                   std::numeric_limits<curl_off_t>::max())));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
@@ -213,17 +223,34 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   active_.push_back(std::move(transfer));
 }
 
-// The body's file reaches the disk off the main thread, so the main thread only renames it.
-void SyncBodyFile(State& state) {
+// The body's file reaches the disk off the main thread, so the main thread only renames it, and
+// the request keeps a copy of its own to read from. A body that cannot be synced or kept fails
+// the transfer, as what came is only in the file. Returns why, or nothing.
+std::string SyncBodyFile(State& state) {
   std::lock_guard lock(state.mu);
-  if (state.done.load(std::memory_order_relaxed) || state.bodyTarget.empty()) return;
+  if (state.done.load(std::memory_order_relaxed) || state.bodyTarget.empty()) return {};
   try {
     // An empty body never called the writer: its file is made here.
     if (!state.bodyFile) state.bodyFile = std::make_unique<AtomicFile>(state.bodyTarget);
     state.bodyFile->Sync();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     state.bodyFile.reset();
+    return state.bodyInFile ? e.what() : std::string();
   }
+  if (!state.bodyInFile) return {};
+  try {
+    state.bodyCopy = std::make_unique<PrivateCopy>(state.bodyFile->path());
+  } catch (const std::exception&) {
+    // No room for the copy: the request keeps its body in memory instead.
+    try {
+      state.body = ReadFileBytes(state.bodyFile->path());
+      state.bodyInFile = false;
+    } catch (const std::exception& e) {
+      state.bodyFile.reset();
+      return e.what();
+    }
+  }
+  return {};
 }
 
 void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
@@ -240,11 +267,15 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
     // Syncing waits for the disk: on a thread of its own, the other transfers go on meanwhile.
     transfer.state->transferEnded.store(true, std::memory_order_release);
     std::thread([state = transfer.state, status] {
-      SyncBodyFile(*state);
-      state->Finish(WebRequestResult::Success, status, {});
+      std::string failure = SyncBodyFile(*state);
+      state->Finish(failure.empty() ? WebRequestResult::Success : WebRequestResult::DataProcessingError, status,
+                    std::move(failure));
     }).detach();
   } else if (code == CURLE_OK) {
     transfer.state->Finish(WebRequestResult::Success, status, {});
+  } else if (transfer.state->overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+    transfer.state->Finish(WebRequestResult::ConnectionError, status,
+                           "The body is longer than " + std::to_string(transfer.state->maxBytes) + " bytes");
   } else {
     const char* text = !transfer.state->fileError.empty() ? transfer.state->fileError.c_str()
                        : transfer.errorText[0] != '\0'    ? transfer.errorText

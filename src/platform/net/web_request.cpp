@@ -1,7 +1,6 @@
 #include "platform/net/web_request.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/net/web_request_state.h"
 
@@ -56,6 +55,7 @@ void WebRequest::SendWebRequest() {
   if (state_->sent) return;
   state_->sent = true;
   state_->timeout = std::max(timeout, 0);
+  state_->maxBytes = maxBytes;
   if (auto client = state_->client.lock()) {
     Submit(*client, state_);
   } else {
@@ -102,14 +102,12 @@ const std::vector<std::uint8_t>& WebRequest::data() const {
   State& state = *state_;
   if (state.bodyInFile && !state.bodyReadBack && state.result == WebRequestResult::Success) {
     state.bodyReadBack = true;
-    const auto& path = state.bodyFile ? state.bodyFile->path() : state.bodyTarget;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const auto size = in.tellg();
-    if (in && size > 0) {
-      state.body.resize(static_cast<std::size_t>(size));
-      in.seekg(0);
-      if (!in.read(reinterpret_cast<char*>(state.body.data()), size)) state.body.clear();
+    try {
+      if (state.bodyCopy) state.body = state.bodyCopy->Read();
+    } catch (const std::exception&) {
+      state.body.clear();
     }
+    state.bodyCopy.reset();
   }
   return state.body;
 }

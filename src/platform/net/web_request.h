@@ -39,11 +39,20 @@ class WebRequest : public Object {
   const std::string& url() const { return url_; }
   // Seconds for the whole transfer; 0 (or less) means no limit. Read when the request is sent.
   int timeout = 0;
+  // The most body bytes the request takes: a longer body (or a Content-Length announcing one)
+  // ends it as a connection error, so that no server can fill the memory or the disk. Read when
+  // the request is sent.
+  std::uint64_t maxBytes = defaultMaxBytes;
+  // Setting: the limit of every request that sets none, sized for text files (version file,
+  // manifest of a large catalogue). Downloads of bundles set their bundle's size.
+  static inline std::uint64_t defaultMaxBytes = std::uint64_t{64} << 20;
 
   // Before sending: the body goes, as it arrives, into a temporary file beside target instead
   // of memory, written and synced by the network thread, so that putting it in place costs
-  // the main thread a rename (CommitBodyFile). data() reads it back from the file on first use.
-  // When the file cannot be made the body is kept in memory; when a later write to it fails
+  // the main thread a rename (CommitBodyFile). The request keeps an unnamed copy of that file
+  // for data(), which reads it on first use: whatever is done to target later (moved,
+  // rewritten, replaced by another download) the request keeps its own body. When the file
+  // cannot be made the body is kept in memory; when a later write to it, or the copy, fails
   // the transfer fails as a DataProcessingError.
   void WriteBodyTo(std::filesystem::path target);
   // Once done with Success: renames that file over its target and returns true (the folder is

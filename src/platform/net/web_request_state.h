@@ -15,12 +15,15 @@
 #include "platform/net/http_client.h"
 #include "platform/net/web_request.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/private_copy.h"
 
 namespace hatchway {
 
 struct WebRequest::State {
   std::string url;
   int timeout = 0;
+  std::uint64_t maxBytes = 0;
+  bool overLimit = false;  // network thread: the body went past maxBytes
   bool sent = false;                        // main thread only
   std::weak_ptr<HttpClient::Impl> client;  // main thread only
 
@@ -33,8 +36,10 @@ struct WebRequest::State {
   // the main thread's commit once done. Null when there is none or writing it failed.
   std::filesystem::path bodyTarget;
   std::unique_ptr<AtomicFile> bodyFile;
-  // The body went into bodyFile instead of `body`; data() reads it back on first use.
+  // The body went into bodyFile instead of `body`; data() reads it back on first use, from
+  // bodyCopy: the file itself is the handlers' to move or rewrite once committed.
   bool bodyInFile = false;
+  std::unique_ptr<PrivateCopy> bodyCopy;
   bool bodyReadBack = false;  // main thread, once done
   std::string fileError;      // why the file could not be written, the transfer then fails
   // Every byte has arrived; the outcome follows once the file is on disk.

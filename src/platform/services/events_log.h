@@ -3,6 +3,7 @@
 // {"kind":"analytics","id":"LoadVersion:Start:1.0","t":1.25}, with "t" the unscaled time in
 // seconds. Each line is flushed as it is written, so a crash loses nothing already logged.
 // Thread-safe: the app-services completion appends from a background thread.
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,12 +29,18 @@ class EventsLog {
   // engine's unscaled time is in a real-time run.
   explicit EventsLog(const std::filesystem::path& file, TimeSource now = {});
 
+  // A line that cannot be written (full disk, file-size limit) is an error line and counted; the
+  // next event tries again.
   void Append(const Fields& fields);
+  // Lines that could not be written since the log was opened.
+  std::size_t failedWrites() const;
 
  private:
+  std::filesystem::path file_;
   TimeSource now_;
-  std::mutex mu_;
+  mutable std::mutex mu_;
   std::ofstream out_;
+  std::size_t failedWrites_ = 0;
 };
 
 }  // namespace hatchway

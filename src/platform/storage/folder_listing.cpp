@@ -59,26 +59,27 @@ class FolderQueue {
 
 }  // namespace
 
-std::vector<std::string> ListFilesRecursive(const fs::path& folder) {
+namespace {
+
+// Every regular file below folder as made by entry(dirFd, prefix, name, out), which appends to
+// out or leaves it (a file gone meanwhile).
+template <typename Entry, typename MakeEntry>
+std::vector<Entry> ListRegularFiles(const fs::path& folder, MakeEntry&& entry) {
   const storage_detail::Fd root = storage_detail::OpenRoot(folder);
   if (root.get() < 0) return {};
   // Folders are read on several threads: the listing is mostly waiting on the kernel, and a
   // catalogue's folder holds tens of thousands of files.
   const std::size_t threads = ParallelThreads();
   FolderQueue queue;
-  std::vector<std::vector<std::string>> lists(threads);
-  auto read = [&](std::vector<std::string>& files) {
+  std::vector<std::vector<Entry>> lists(threads);
+  auto read = [&](std::vector<Entry>& files) {
     std::string relative;
     std::vector<std::string> found;
     while (queue.Take(relative)) {
       try {
         storage_detail::ReadFolder(
             root.get(), folder, relative,
-            [&](int, const std::string& prefix, const char* name) {
-              std::string& path = files.emplace_back();
-              path.reserve(prefix.size() + std::char_traits<char>::length(name));
-              path.append(prefix).append(name);
-            },
+            [&](int dirFd, const std::string& prefix, const char* name) { entry(dirFd, prefix, name, files); },
             [&](std::string sub) { found.push_back(std::move(sub)); });
       } catch (...) {
         queue.Fail(std::current_exception());
@@ -92,11 +93,33 @@ std::vector<std::string> ListFilesRecursive(const fs::path& folder) {
   read(lists[0]);
   helpers.clear();
   if (queue.failure()) std::rethrow_exception(queue.failure());
-  std::vector<std::string> files = std::move(lists[0]);
+  std::vector<Entry> files = std::move(lists[0]);
   for (std::size_t t = 1; t < threads; ++t) {
     files.insert(files.end(), std::make_move_iterator(lists[t].begin()), std::make_move_iterator(lists[t].end()));
   }
   return files;
+}
+
+std::string RelativePath(const std::string& prefix, const char* name) {
+  std::string path;
+  path.reserve(prefix.size() + std::char_traits<char>::length(name));
+  return path.append(prefix).append(name);
+}
+
+}  // namespace
+
+std::vector<std::string> ListFilesRecursive(const fs::path& folder) {
+  return ListRegularFiles<std::string>(folder, [](int, const std::string& prefix, const char* name, auto& out) {
+    out.push_back(RelativePath(prefix, name));
+  });
+}
+
+std::vector<ListedFile> ListFilesWithSizes(const fs::path& folder) {
+  return ListRegularFiles<ListedFile>(folder, [](int dirFd, const std::string& prefix, const char* name, auto& out) {
+    struct stat st;
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
+    out.push_back({RelativePath(prefix, name), static_cast<std::uint64_t>(st.st_size)});
+  });
 }
 
 }  // namespace hatchway

@@ -5,6 +5,9 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <system_error>
+
+#include "platform/core/log.h"
 
 namespace hatchway {
 
@@ -20,6 +23,10 @@ constexpr const char* kSchema =
 
 // A writer waits this long for another connection to the same file before the write fails.
 constexpr int kBusyTimeoutMs = 2000;
+
+struct ConnectionCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
 
 struct StatementCloser {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -41,22 +48,32 @@ class Use {
   sqlite3_stmt* statement_;
 };
 
+// The file is there but holds something else: moved aside rather than failing every start.
+class NotADatabase : public PrefsError {
+ public:
+  using PrefsError::PrefsError;
+};
+
+constexpr const char* kJournalSuffixes[] = {"", "-wal", "-shm"};
+
 }  // namespace
 
 struct Prefs::Impl {
   std::string path;
+  // Before the statements, so that it closes after them, also when opening fails part way.
+  std::unique_ptr<sqlite3, ConnectionCloser> connection;
   sqlite3* db = nullptr;
   Statement select;
   Statement upsert;
+  std::size_t failedWrites = 0;
 
-  ~Impl() {
-    select.reset();
-    upsert.reset();
-    sqlite3_close_v2(db);
-  }
+  explicit Impl(const std::filesystem::path& file);
+
+  std::string Describe(const std::string& what) const { return "Prefs " + path + ": " + what + ": " + sqlite3_errmsg(db); }
 
   [[noreturn]] void Fail(const std::string& what) const {
-    throw PrefsError("Prefs " + path + ": " + what + ": " + sqlite3_errmsg(db));
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) throw NotADatabase(Describe(what));
+    throw PrefsError(Describe(what));
   }
 
   void Exec(const char* sql) {
@@ -93,41 +110,70 @@ struct Prefs::Impl {
   template <typename BindValue>
   void Write(const std::string& key, BindValue&& bindValue) {
     Use use(upsert.get());
-    BindKey(upsert.get(), key);
-    if (bindValue(upsert.get()) != SQLITE_OK || sqlite3_step(upsert.get()) != SQLITE_DONE) {
-      Fail("cannot write " + key);
+    if (sqlite3_bind_text64(upsert.get(), 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK ||
+        bindValue(upsert.get()) != SQLITE_OK || sqlite3_step(upsert.get()) != SQLITE_DONE) {
+      ++failedWrites;
+      Log::Error(Describe("cannot write " + key));
     }
   }
 };
 
-Prefs::Prefs(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
-  impl_->path = file.string();
-  const int opened = sqlite3_open_v2(impl_->path.c_str(), &impl_->db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+namespace {
+
+void MoveAside(const std::filesystem::path& file) {
+  for (const char* suffix : kJournalSuffixes) {
+    std::filesystem::path from = file, to = file;
+    from += suffix;
+    to += std::string(".broken") + suffix;
+    std::error_code ec;
+    if (!std::filesystem::exists(from, ec)) {
+      std::filesystem::remove(to, ec);  // no stale journal beside the moved file
+      continue;
+    }
+    std::filesystem::rename(from, to, ec);
+    if (ec) throw PrefsError("Prefs " + file.string() + ": not a database, and cannot move it aside: " + ec.message());
+  }
+}
+
+}  // namespace
+
+Prefs::Prefs(const std::filesystem::path& file) {
+  try {
+    impl_ = std::make_unique<Impl>(file);
+  } catch (const NotADatabase& e) {
+    MoveAside(file);
+    Log::Error(std::string(e.what()) + "; moved aside to " + file.string() + ".broken, starting with fresh preferences");
+    impl_ = std::make_unique<Impl>(file);
+  }
+}
+
+Prefs::Impl::Impl(const std::filesystem::path& file) : path(file.string()) {
+  const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  connection.reset(db);
   if (opened != SQLITE_OK) {
     // Without a handle SQLite has no message of its own to give.
-    if (!impl_->db) throw PrefsError("Prefs " + impl_->path + ": cannot open: " + sqlite3_errstr(opened));
-    impl_->Fail("cannot open");
+    if (!db) throw PrefsError("Prefs " + path + ": cannot open: " + sqlite3_errstr(opened));
+    Fail("cannot open");
   }
-  sqlite3_extended_result_codes(impl_->db, 1);
-  sqlite3_busy_timeout(impl_->db, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // WAL appends each commit to the log with write(), so once a write has returned it is in the
   // kernel and survives the death of this process; a write cut short leaves an incomplete frame
   // that the checksums make SQLite ignore. NORMAL syncs only at checkpoints: a power cut may
   // take back the last commits but never damages the file, and writes on the main thread do
   // not wait for the disk.
   {
-    Statement mode = impl_->Prepare("PRAGMA journal_mode=WAL");
-    if (sqlite3_step(mode.get()) != SQLITE_ROW) impl_->Fail("cannot open");
+    Statement mode = Prepare("PRAGMA journal_mode=WAL");
+    if (sqlite3_step(mode.get()) != SQLITE_ROW) Fail("cannot open");
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
     if (!name || std::string(name) != "wal") {
-      throw PrefsError("Prefs " + impl_->path + ": cannot open: the file system does not allow a WAL journal");
+      throw PrefsError("Prefs " + path + ": cannot open: the file system does not allow a WAL journal");
     }
   }
-  impl_->Exec("PRAGMA synchronous=NORMAL");
-  impl_->Exec(kSchema);
-  impl_->select = impl_->Prepare("SELECT value FROM prefs WHERE key = ?1");
-  impl_->upsert = impl_->Prepare(
+  Exec("PRAGMA synchronous=NORMAL");
+  Exec(kSchema);
+  select = Prepare("SELECT value FROM prefs WHERE key = ?1");
+  upsert = Prepare(
       "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
 }
 
@@ -166,5 +212,7 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
 bool Prefs::HasKey(const std::string& key) const {
   return impl_->Read(key, [](sqlite3_stmt*) {});
 }
+
+std::size_t Prefs::failedWrites() const { return impl_->failedWrites; }
 
 }  // namespace hatchway

@@ -1,0 +1,139 @@
+// The player booting content packed by hatchway-pack from a real content server on loopback.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <thread>
+
+#include "e2e/served_content.h"
+#include "integration/nginx_server.h"
+
+namespace hatchway::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The paths of hatchway-serve's request lines.
+std::vector<std::string> Paths(const std::vector<std::string>& requests) {
+  std::vector<std::string> paths;
+  const std::regex line("GET (\\S+) .*");
+  for (const auto& r : requests) {
+    std::smatch m;
+    if (std::regex_match(r, m, line)) paths.push_back(m[1]);
+  }
+  return paths;
+}
+
+const std::regex kVersionPath("/rs_[0-9a-f]{32}_re/1\\.0\\.dat");
+
+TEST(ServedBootTest, FreshBootFetchesManifestAndTheGamesBundlesThenASecondBootOnlyVersionAndManifest) {
+  const auto& content = PackedContent::Demo();
+  ServeProcess serve(content.content());
+  PlayerFolders player(content);
+  player.ListServers({serve.url()});
+
+  BootRun first = player.Boot();
+  ASSERT_EQ(first.exitCode, std::optional<int>(0)) << first.out << first.err;
+  ASSERT_TRUE(first.reachedScript()) << first.out << first.err;
+  EXPECT_NE(first.out.find("content version 1 from " + serve.url() + " (server cs)"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("MainManager: the Lua game has started"), std::string::npos) << first.out << first.err;
+  EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame)) << "level 3 and packaged bundles stay away";
+  EXPECT_TRUE(player.BundlesUnlikeServed().empty());
+  EXPECT_TRUE(fs::exists(player.persistent() / "res/manifest_1.dat"));
+  const auto lastPercent = first.out.rfind("/TextPercent: ");
+  ASSERT_NE(lastPercent, std::string::npos) << first.out;
+  const std::string shown = first.out.substr(lastPercent + 14, first.out.find('\n', lastPercent) - lastPercent - 14);
+  EXPECT_TRUE(shown == "99%" || shown == "100%") << shown;
+
+  auto paths = Paths(serve.Requests());
+  ASSERT_FALSE(paths.empty());
+  EXPECT_TRUE(std::regex_match(paths.front(), kVersionPath)) << paths.front();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/res/manifest_1.dat"), 1);
+  const std::size_t firstCount = paths.size();
+  EXPECT_EQ(firstCount, 2 + content.bundlesForGame.size());
+
+  BootRun second = player.Boot();
+  ASSERT_TRUE(second.reachedScript()) << second.out << second.err;
+  paths = Paths(serve.Requests());
+  ASSERT_EQ(paths.size(), firstCount + 2);
+  EXPECT_TRUE(std::regex_match(paths[firstCount], kVersionPath)) << paths[firstCount];
+  EXPECT_EQ(paths[firstCount + 1], "/res/manifest_1.dat");
+}
+
+TEST(ServedBootTest, FreshBootFromNginxWithTheProductionConfiguration) {
+  if (!fs::exists(kNginx)) GTEST_SKIP() << "nginx is not installed";
+  const auto& content = PackedContent::Demo();
+  TempDir served, prefix;
+  fs::copy(content.content(), served / "content", fs::copy_options::recursive);
+  // nginx's workers drop to an unprivileged user when the test runs as root.
+  fs::permissions(served.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  Nginx nginx(served / "content", prefix);
+  ASSERT_TRUE(nginx.running());
+  PlayerFolders player(content);
+  player.ListServers({nginx.url()});
+  BootRun run = player.Boot();
+  ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
+  EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame));
+  EXPECT_TRUE(player.BundlesUnlikeServed().empty());
+}
+
+TEST(ServedBootTest, ReleaseBuildTakesTheSecondServerWhenTheFirstNeverAnswers) {
+  const auto& content = PackedContent::Demo();
+  ServeProcess silent(content.content(), {"--delay", "3600000"});
+  ServeProcess live(content.content());
+  PlayerFolders player(content);
+  player.ListServers({silent.url(), live.url()});
+  BootRun run = player.Boot({"--platform", "android", "--package", "com.hatchway.demo"});
+  ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
+  // A time-out would have meant the packaged version: the silent server cost no wait.
+  EXPECT_NE(run.out.find("content version 1 from " + live.url() + " (server cs)"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("加载manifest_version文件超时"), std::string::npos) << run.err;
+  EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame));
+}
+
+TEST(ServedBootTest, ReleaseBuildWithEveryServerDownStartsOnWhatThePackageAndAnEarlierBootLeft) {
+  const auto& content = PackedContent::Demo();
+  PlayerFolders player(content);
+  std::string url;
+  {
+    ServeProcess serve(content.content());
+    url = serve.url();
+    player.ListServers({url});
+    ASSERT_TRUE(player.Boot().reachedScript());
+  }
+  BootRun run = player.Boot({"--platform", "android", "--package", "com.hatchway.demo"});
+  ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
+  EXPECT_NE(run.out.find("content version 1 (packaged) from " + url), std::string::npos) << run.out;
+  EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame));
+  EXPECT_TRUE(player.BundlesUnlikeServed().empty());
+}
+
+TEST(ServedBootTest, DevelopmentBuildWaitsBehindTheRetryScreenUntilTheServerIsBack) {
+  const auto& content = PackedContent::Demo();
+  int port = 0;
+  {
+    ServeProcess probe(content.content());  // a free port, then nobody listens on it
+    port = std::stoi(probe.url().substr(probe.url().rfind(':') + 1));
+  }
+  PlayerFolders player(content);
+  player.ListServers({"http://127.0.0.1:" + std::to_string(port)});
+  BootRun run;
+  std::thread boot([&] { run = player.Boot({"--tap-retry", "1"}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  {
+    ServeProcess back(content.content(), {}, port);
+    boot.join();
+  }
+  ASSERT_TRUE(run.showedRetry()) << run.out << run.err;
+  ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
+  EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame));
+}
+
+}  // namespace
+}  // namespace hatchway::test

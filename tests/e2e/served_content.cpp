@@ -1,0 +1,187 @@
+#include "e2e/served_content.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "integration/file_text.h"
+
+namespace hatchway::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kBin = HATCHWAY_BINARY_DIR;
+const fs::path kSource = HATCHWAY_SOURCE_DIR;
+const char* const kPlaceholder = "http://127.0.0.1:0";
+
+// Runs a program to its end; throws with its output when it fails.
+void RunOrThrow(const std::vector<std::string>& argv, const TempDir& dir) {
+  ChildProcess p(argv, dir / "run.err");
+  while (p.ReadLine(60s)) {
+  }
+  if (p.Stop(0, 60s) != std::optional<int>(0)) throw std::runtime_error(argv[0] + " failed: " + ReadText(dir / "run.err"));
+}
+
+}  // namespace
+
+const PackedContent& PackedContent::Demo() {
+  static const PackedContent demo(false);
+  return demo;
+}
+
+const PackedContent& PackedContent::DemoWithLargeBundles() {
+  static const PackedContent large(true);
+  return large;
+}
+
+PackedContent::PackedContent(bool large) {
+  fs::path resources = kSource / "demo/content/resources";
+  auto layout = nlohmann::json::parse(ReadText(kSource / "demo/content/layout.json"));
+  if (large) {
+    fs::copy(resources, dir_ / "resources", fs::copy_options::recursive);
+    resources = dir_ / "resources";
+    std::mt19937_64 random(7);
+    for (const char* name : {"a", "b", "c"}) {
+      std::string bytes(6 << 20, '\0');
+      for (auto& c : bytes) c = static_cast<char>(random());
+      dir_.Write(std::string("resources/big/") + name + ".bin", bytes);
+      layout["bundles"].push_back(
+          {{"name", std::string("big_") + name + ".ab"}, {"level", 0}, {"assets", {std::string("big/") + name + ".bin"}}});
+    }
+  }
+  dir_.Write("layout.json", layout.dump());
+  for (const auto& b : layout["bundles"]) {
+    if (b.value("level", 0) != 3 && !b.value("package", false)) bundlesForGame.push_back(b["name"]);
+  }
+  const std::string pack = (kBin / "apps/pack/hatchway-pack").string();
+  RunOrThrow({pack, "--resources", resources.string(), "--layout", (dir_ / "layout.json").string(), "--out",
+              (dir_ / "out").string(), "--version", "1", "--app-version", "1.0", "--sign-key",
+              (kSource / "build/dev-key/module.pem").string(), "--server", kPlaceholder},
+             dir_);
+}
+
+ServeProcess::ServeProcess(const fs::path& content, std::vector<std::string> switches, int port) {
+  std::vector<std::string> argv = {(kBin / "apps/serve/hatchway-serve").string(), content.string(), "--verbose",
+                                   "--port", std::to_string(port)};
+  argv.insert(argv.end(), switches.begin(), switches.end());
+  process_ = std::make_unique<ChildProcess>(argv, dir_ / "requests.log");
+  auto line = process_->ReadLine(10s);
+  if (!line) throw std::runtime_error("hatchway-serve did not start: " + ReadText(dir_ / "requests.log"));
+  url_ = *line;
+}
+
+std::vector<std::string> ServeProcess::Requests() const {
+  std::vector<std::string> lines;
+  std::ifstream in(dir_ / "requests.log");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool BootRun::reachedScript() const { return out.find("hatchway: the boot reached the script step") != out.npos; }
+
+bool BootRun::showedRetry() const { return out.find("screen retry shown") != out.npos; }
+
+PlayerFolders::PlayerFolders(const PackedContent& content) : content_(content) {
+  fs::create_directories(dir_ / "data");
+  fs::copy(content.package(), dir_ / "data" / "package", fs::copy_options::recursive);
+  fs::create_directory_symlink(kSource / "demo/data/resources", dir_ / "data" / "resources");
+  fs::create_directories(persistent());
+}
+
+void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
+  std::string text;
+  std::istringstream packed(ReadText(content_.package() / "http.dat"));
+  for (std::string line; std::getline(packed, line);) {
+    if (line != kPlaceholder) {
+      text += line + "\n";
+      continue;
+    }
+    for (const auto& url : urls) text += url + "\n";
+  }
+  dir_.Write("data/package/http.dat", text);
+}
+
+std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string>& extra) const {
+  // The network clock asks a closed loopback port, never the public servers.
+  std::vector<std::string> argv = {(kBin / "apps/hatchway/hatchway").string(),
+                                   "--data", data().string(), "--persistent", persistent().string(),
+                                   "--time-server", "127.0.0.1", "--time-server", "127.0.0.1", "--time-port", "9",
+                                   "--until-script", "--log-screen"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  return argv;
+}
+
+BootRun PlayerFolders::Boot(const std::vector<std::string>& extra, std::chrono::seconds limit,
+                              const std::vector<std::string>& wrapper) const {
+  return Run(wrapper, extra, limit, false);
+}
+
+BootRun PlayerFolders::BootUntilRetry(const std::vector<std::string>& extra,
+                                        const std::vector<std::string>& wrapper) const {
+  return Run(wrapper, extra, 20s, true);
+}
+
+BootRun PlayerFolders::Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
+                             std::chrono::seconds limit, bool stopOnRetry) const {
+  std::vector<std::string> argv = wrapper;
+  const auto player = PlayerArgs(extra);
+  argv.insert(argv.end(), player.begin(), player.end());
+  BootRun run;
+  {
+    ChildProcess p(argv, dir_ / "player.err");
+    auto end = std::chrono::steady_clock::now() + limit;
+    bool stopping = false;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      auto line = p.ReadLine(left);
+      if (!line) break;
+      run.out += *line + "\n";
+      if (stopOnRetry && !stopping && *line == "screen retry shown") {
+        stopping = true;  // a little longer, to see it stays up
+        end = std::min(end, std::chrono::steady_clock::now() + 500ms);
+      }
+    }
+    run.exitCode = stopping ? p.Stop(SIGTERM, 5s) : p.Stop(0, 2s);
+    if (!run.exitCode) p.Stop(SIGKILL, 5s);
+  }
+  run.err = ReadText(dir_ / "player.err");
+  return run;
+}
+
+void PlayerFolders::BootAndKill(std::chrono::microseconds delay) const {
+  ChildProcess p(PlayerArgs({}), dir_ / "player.err");
+  std::this_thread::sleep_for(delay);
+  p.Stop(SIGKILL, 5s);
+}
+
+std::vector<std::string> PlayerFolders::PresentBundles() const {
+  std::vector<std::string> present;
+  for (const auto& entry : fs::recursive_directory_iterator(content_.content())) {
+    if (entry.path().extension() != ".ab") continue;
+    const auto name = fs::relative(entry.path(), content_.content());
+    if (fs::exists(persistent() / name)) present.push_back(name.string());
+  }
+  std::sort(present.begin(), present.end());
+  return present;
+}
+
+std::vector<std::string> PlayerFolders::BundlesUnlikeServed() const {
+  std::vector<std::string> unlike;
+  for (const auto& name : PresentBundles()) {
+    if (ReadText(persistent() / name) != ReadText(content_.content() / name)) unlike.push_back(name);
+  }
+  return unlike;
+}
+
+}  // namespace hatchway::test

@@ -1,0 +1,90 @@
+#pragma once
+// End-to-end pieces of a boot against a content server: content packed by hatchway-pack,
+// served by hatchway-serve (with its fault switches) or nginx, and the player run on a data
+// folder of its own until the script step, a time limit or a kill.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "integration/child_process.h"
+#include "support/temp_dir.h"
+
+namespace hatchway::test {
+
+// Content packed once per test program: the demo's, or the demo's with large bundles added.
+class PackedContent {
+ public:
+  static const PackedContent& Demo();
+  // Three more level-0 bundles of several MiB each, so that kills land in the middle of transfers.
+  static const PackedContent& DemoWithLargeBundles();
+
+  std::filesystem::path content() const { return dir_ / "out" / "content"; }
+  std::filesystem::path package() const { return dir_ / "out" / "package"; }
+  // The bundles a first boot fetches: level not 3, not shipped in the package.
+  std::vector<std::string> bundlesForGame;
+
+ private:
+  explicit PackedContent(bool large);
+  TempDir dir_;
+};
+
+// hatchway-serve on a free loopback port (or the given one) with the given switches.
+class ServeProcess {
+ public:
+  ServeProcess(const std::filesystem::path& content, std::vector<std::string> switches = {}, int port = 0);
+  const std::string& url() const { return url_; }
+  // Request lines ("GET /path 200...") of --verbose so far.
+  std::vector<std::string> Requests() const;
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<ChildProcess> process_;
+  std::string url_;
+};
+
+struct BootRun {
+  std::optional<int> exitCode;  // nullopt: still running at the limit (then killed)
+  std::string out, err;
+  bool reachedScript() const;
+  bool showedRetry() const;
+};
+
+// A player's folders: its own app data folder (the packed package data folder with the given
+// servers in http.dat, the demo's built-in resources) and its persistent data folder.
+class PlayerFolders {
+ public:
+  explicit PlayerFolders(const PackedContent& content);
+  void ListServers(const std::vector<std::string>& urls) const;
+  std::filesystem::path data() const { return dir_ / "data"; }
+  std::filesystem::path persistent() const { return dir_ / "persistent"; }
+  const PackedContent& content() const { return content_; }
+
+  // Runs the player until it reaches the script step (or stops by itself), at most limit.
+  // extra: more player options; wrapper: a command put before the player (e.g. prlimit ...).
+  BootRun Boot(const std::vector<std::string>& extra = {}, std::chrono::seconds limit = std::chrono::seconds(20),
+                 const std::vector<std::string>& wrapper = {}) const;
+  // Runs the player until the retry screen has shown for a moment, then stops it as a user
+  // would (SIGTERM); if the boot reaches the script step first it ends there.
+  BootRun BootUntilRetry(const std::vector<std::string>& extra = {},
+                           const std::vector<std::string>& wrapper = {}) const;
+  // Starts a boot and sends SIGKILL after delay.
+  void BootAndKill(std::chrono::microseconds delay) const;
+
+  // Every bundle of the persistent folder that the catalogue would count as present is the
+  // served file byte for byte; returns the names that are not.
+  std::vector<std::string> BundlesUnlikeServed() const;
+  // The bundles of the persistent folder, by name.
+  std::vector<std::string> PresentBundles() const;
+
+ private:
+  std::vector<std::string> PlayerArgs(const std::vector<std::string>& extra) const;
+  BootRun Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
+                std::chrono::seconds limit, bool stopOnRetry) const;
+  const PackedContent& content_;
+  TempDir dir_;
+};
+
+}  // namespace hatchway::test
