@@ -19,6 +19,9 @@
 #include "platform/ui/wrap_ui.h"
 #include "resources/res_manager.h"
 #include "resources/wrap_resources.h"
+#include "platform/engine/scene_object.h"
+#include "platform/script/script_component.h"
+#include "script/component_redirections.h"
 #include "script/store_listener_adapter.h"
 #include "script/wrap_store.h"
 #include "services/wrap_services.h"
@@ -71,6 +74,7 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
   RegisterDelegate();
   RegisterCrossBindingAdaptor(*appdomain);
   RegisterValueTypeBinder(*appdomain);
+  RegisterRedirection();
   // 10
   const HostType* registry = HostTypes::Find(clrBindingsTypeName);
   auto initialize = registry ? registry->domainStatics.find(clrBindingsInitialize) : decltype(registry->domainStatics)::const_iterator{};
@@ -92,6 +96,7 @@ void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
   WrapResources(domain);
   WrapAds(domain);
   WrapStore(domain);
+  WrapScriptComponents(domain);
   for (auto bind : hostBindings) bind(domain);
 }
 
@@ -129,6 +134,7 @@ void ScriptRuntimeManager::RegisterDelegate() {
 }
 
 void ScriptRuntimeManager::RegisterCrossBindingAdaptor(ScriptDomain& domain) {
+  domain.RegisterCrossBindingAdaptor(std::make_unique<ComponentAdaptor>());
   domain.RegisterCrossBindingAdaptor(std::make_unique<RoutineAdaptor>());
   domain.RegisterCrossBindingAdaptor(std::make_unique<StoreListenerAdapter>());
 }
@@ -137,6 +143,14 @@ void ScriptRuntimeManager::RegisterValueTypeBinder(ScriptDomain& domain) {
   domain.RegisterValueTypeBinder(Vector2Binder());
   domain.RegisterValueTypeBinder(Vector3Binder());
   domain.RegisterValueTypeBinder(QuaternionBinder());
+}
+
+void ScriptRuntimeManager::RegisterRedirection() {
+  // The scene object's methods that take a component type: the forms with a script type are
+  // ours, the forms with a host type name go on to the engine from inside them.
+  const HostType& sceneObject = HostTypes::Of<SceneObject>();
+  appdomain->RegisterRedirection(sceneObject, "AddComponent", AddComponentRedirection);
+  appdomain->RegisterRedirection(sceneObject, "GetComponent", GetComponentRedirection);
 }
 
 void ScriptRuntimeManager::Reset() {

@@ -8,6 +8,7 @@
 #include "platform/script/host_type.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/sandbox.h"
+#include "platform/script/script_class.h"
 #include "platform/script/script_object.h"
 #include "platform/script/script_error.h"
 #include "platform/script/script_value.h"
@@ -162,6 +163,11 @@ void ScriptDomain::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdapt
 const CrossBindingAdaptor* ScriptDomain::FindCrossBindingAdaptor(std::string_view baseType) const {
   auto it = crossBindings_.find(baseType);
   return it == crossBindings_.end() ? nullptr : it->second.get();
+}
+
+void ScriptDomain::RegisterRedirection(const HostType& type, const char* method, lua_CFunction f) {
+  if (!redirected_.emplace(&type, method).second) return;
+  ScriptClass::Instance(*this, type).Method(method, f);
 }
 
 void ScriptDomain::RegisterValueTypeBinder(const ValueTypeBinder& binder) {
