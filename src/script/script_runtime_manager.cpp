@@ -21,7 +21,9 @@
 #include "resources/wrap_resources.h"
 #include "platform/engine/scene_object.h"
 #include "platform/script/script_component.h"
+#include "platform/tween/wrap_tweens.h"
 #include "script/component_redirections.h"
+#include "script/list_utils.h"
 #include "script/store_listener_adapter.h"
 #include "script/wrap_store.h"
 #include "services/wrap_services.h"
@@ -97,6 +99,8 @@ void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
   WrapAds(domain);
   WrapStore(domain);
   WrapScriptComponents(domain);
+  WrapTweens(domain);
+  WrapListUtils(domain);
   for (auto bind : hostBindings) bind(domain);
 }
 

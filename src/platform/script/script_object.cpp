@@ -111,6 +111,21 @@ std::string ScriptObject::typeName() const {
   return name;
 }
 
+void ScriptValue<std::shared_ptr<ScriptObject>>::Push(lua_State* L, const std::shared_ptr<ScriptObject>& v) {
+  lua_State* from = v ? v->Push() : nullptr;
+  if (!from) {
+    lua_pushnil(L);
+    return;
+  }
+  if (from != L) lua_xmove(from, L, 1);
+}
+
+std::shared_ptr<ScriptObject> ScriptValue<std::shared_ptr<ScriptObject>>::Check(lua_State* L, int idx) {
+  if (lua_isnoneornil(L, idx)) return nullptr;
+  if (lua_type(L, idx) != LUA_TTABLE) ThrowBadArgument(L, idx, name);
+  return std::make_shared<ScriptObject>(L, idx);
+}
+
 void NewScriptObject(lua_State* L, int classIdx) {
   classIdx = lua_absindex(L, classIdx);
   if (lua_type(L, classIdx) != LUA_TTABLE) ThrowBadArgument(L, classIdx, "script type");

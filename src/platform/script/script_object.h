@@ -15,6 +15,7 @@
 
 #include "platform/core/object.h"
 #include "platform/script/script_ref.h"
+#include "platform/script/script_value.h"
 
 namespace hatchway {
 
@@ -61,6 +62,14 @@ void SetHostCounterpart(lua_State* L, int idx);
 // first use; for a host reference the object it refers to; null for nil. Throws ScriptError for
 // a value of neither kind, or a script object whose type derives from no host base type.
 ObjectPtr CounterpartOf(lua_State* L, int idx);
+
+// Script objects passed to and from host callbacks as they are (comparisons of script objects).
+template <>
+struct ScriptValue<std::shared_ptr<ScriptObject>> {
+  static constexpr const char* name = "ScriptObject";
+  static void Push(lua_State* L, const std::shared_ptr<ScriptObject>& v);
+  static std::shared_ptr<ScriptObject> Check(lua_State* L, int idx);  // a table; nil gives null
+};
 
 // What a host-side counterpart made by an adaptor implements: it gives back its script object.
 class AdaptorObject {
