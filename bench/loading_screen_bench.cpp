@@ -4,33 +4,19 @@
 // a frame, and no allocation in an idle frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 
 #include <unistd.h>
 
+#include "allocation_count.h"
 #include "launch/launch_components.h"
 #include "launch/loading.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_data.h"
 #include "platform/java/desktop_java.h"
 #include "platform/storage/prefs.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hatchway {
 namespace {
@@ -83,9 +69,9 @@ class Screen {
 
 // One frame, and how many allocations it made.
 long Frame(Engine& engine) {
-  const long before = allocations.load(std::memory_order_relaxed);
+  const long before = bench::Allocations();
   engine.Step(kFrame);
-  return allocations.load(std::memory_order_relaxed) - before;
+  return bench::Allocations() - before;
 }
 
 void Report(benchmark::State& state, long frameAllocations) {

@@ -21,6 +21,7 @@
 #include "platform/services/test_ad_network_config.h"
 #include "platform/services/test_store.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/pointer_script.h"
 #include "services/time_manager.h"
 #include "player_options.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   std::shared_ptr<Prefs> prefs;
   std::shared_ptr<EventsLog> events;
   try {
+    const auto input = options->input.empty() ? PointerScript{} : PointerScript::Load(options->input);
     EngineOptions eo;
     eo.virtualClock = false;
     eo.app = options->ToApplication();
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
       TimeManager::hostAry[i] = options->timeServers[i];
     }
     if (options->timePort) TimeManager::port = *options->timePort;
+    PointerScript::Play(engine, input);
 
     bool scriptStepReached = false;
     Main::onScriptStep = [&](const Main& main) {

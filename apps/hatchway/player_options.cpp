@@ -78,6 +78,10 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "or hidden");
   cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
       ->check(CLI::NonNegativeNumber);
+  cli.add_option("--input", o.input,
+                 "script of pointer inputs at screen points, one a line: TIME press|move|release|tap X Y, or TIME "
+                 "wheel X Y DX DY; TIME in seconds since the start or +S after the line before; origin bottom left")
+      ->check(CLI::ExistingFile);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

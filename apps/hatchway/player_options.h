@@ -30,6 +30,7 @@ struct PlayerOptions {
   Screen screen;
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
+  std::filesystem::path input;  // a script of timed pointer inputs (platform/ui/pointer_script.h)
 
   Application ToApplication() const;
 };

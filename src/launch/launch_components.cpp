@@ -5,6 +5,7 @@
 #include "platform/engine/scene_data.h"
 #include "platform/ui/ui_components.h"
 #include "services/coroutine_manager.h"
+#include "ui/ui_helper_components.h"
 
 namespace hatchway {
 
@@ -13,6 +14,7 @@ void RegisterLaunchComponents() {
   ComponentRegistry::Register<Main>("Main");
   ComponentRegistry::Register<Loading>("Loading");
   RegisterUiComponents();
+  RegisterUiHelperComponents();
 }
 
 }  // namespace hatchway

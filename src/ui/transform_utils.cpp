@@ -70,14 +70,11 @@ void TransformUtils::SetSizeDeltaY(Transform* target, float y) {
 }
 
 Transform* TransformUtils::Clone(Transform* target, const char* name) {
-  SceneObject* copy = SceneObject::Instantiate(*target->gameObject());
+  // Made under the target's parent with the target's local values, so it lands on the target and
+  // its components wake where they will live (a scroll view finds its enclosing one).
+  SceneObject* copy = SceneObject::Instantiate(*target->gameObject(), target->parent());
   if (name) copy->name = name;
   Transform* t = copy->transform();
-  // The copy comes out as a root with the target's local values; put it where the target is
-  // before the move, which keeps that place.
-  t->SetPosition(target->position());
-  t->localRotation = target->rotation();
-  t->SetParent(target->parent(), true);
   t->localScale = target->localScale;
   if (target->isRect() && t->isRect()) {
     auto* from = static_cast<RectTransform*>(target);

@@ -114,7 +114,18 @@ TEST(ServedBootTest, ReleaseBuildWithEveryServerDownStartsOnWhatThePackageAndAnE
   EXPECT_TRUE(player.BundlesUnlikeServed().empty());
 }
 
-TEST(ServedBootTest, DevelopmentBuildWaitsBehindTheRetryScreenUntilTheServerIsBack) {
+// The retry screen answered by the player's own tap (--tap-retry) and by pointer input at the
+// retry button's place on the screen (--input), as a finger would.
+struct RetryAnswer {
+  const char* name;
+  std::vector<std::string> (*options)(const TempDir& dir);
+};
+
+void PrintTo(const RetryAnswer& answer, std::ostream* os) { *os << answer.name; }
+
+class RetryAnswerTest : public ::testing::TestWithParam<RetryAnswer> {};
+
+TEST_P(RetryAnswerTest, DevelopmentBuildWaitsBehindTheRetryScreenUntilTheServerIsBack) {
   const auto& content = PackedContent::Demo();
   int port = 0;
   {
@@ -123,8 +134,9 @@ TEST(ServedBootTest, DevelopmentBuildWaitsBehindTheRetryScreenUntilTheServerIsBa
   }
   PlayerFolders player(content);
   player.ListServers({"http://127.0.0.1:" + std::to_string(port)});
+  TempDir dir;
   BootRun run;
-  std::thread boot([&] { run = player.Boot({"--tap-retry", "1"}); });
+  std::thread boot([&] { run = player.Boot(GetParam().options(dir)); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   {
     ServeProcess back(content.content(), {}, port);
@@ -132,8 +144,22 @@ TEST(ServedBootTest, DevelopmentBuildWaitsBehindTheRetryScreenUntilTheServerIsBa
   }
   ASSERT_TRUE(run.showedRetry()) << run.out << run.err;
   ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
+  EXPECT_NE(run.out.find("screen retry hidden"), std::string::npos) << run.out;
   EXPECT_EQ(player.PresentBundles(), Sorted(content.bundlesForGame));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RetryAnswerTest,
+    ::testing::Values(RetryAnswer{"TapRetry", [](const TempDir&) { return std::vector<std::string>{"--tap-retry", "1"}; }},
+                      RetryAnswer{"PointerInput",
+                                  [](const TempDir& dir) {
+                                    // A tap every half second where the retry button sits on a
+                                    // 1080 x 1920 screen; taps while it is hidden meet nothing.
+                                    std::string script;
+                                    for (int i = 1; i <= 30; ++i) script += std::to_string(i * 0.5) + " tap 540 960\n";
+                                    return std::vector<std::string>{"--input", dir.Write("taps.txt", script).string()};
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hatchway::test

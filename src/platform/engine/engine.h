@@ -19,6 +19,7 @@
 #include "platform/engine/wall_clock.h"
 #include "platform/services/services.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/event_system.h"
 
 namespace hatchway {
 
@@ -56,7 +57,7 @@ class Engine {
   static bool HasCurrent();
 
   // One frame: time, posted main-thread work, starts, routines, fixed steps, updates, tweens,
-  // scene loads, destruction.
+  // pointer events, scene loads, destruction.
   void Step(float dt);
   // Steps in real time at the target frame rate until stop() is true.
   void RunRealtime(const std::function<bool()>& stop);
@@ -82,6 +83,7 @@ class Engine {
   Tweens tweens;
   SceneGraph scene{routines};
   SceneManager scenes{*this};
+  EventSystem events{scene};
   Resources resources;
 
  private:

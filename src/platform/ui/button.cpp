@@ -6,4 +6,8 @@ void Button::Click() {
   if (isActiveAndEnabled() && interactable) onClick.Invoke();
 }
 
+void Button::OnPointerClick(PointerEventData& eventData) {
+  if (eventData.button == InputButton::Left) Click();
+}
+
 }  // namespace hatchway

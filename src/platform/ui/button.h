@@ -4,10 +4,11 @@
 
 #include "platform/core/event.h"
 #include "platform/engine/component.h"
+#include "platform/ui/event_handlers.h"
 
 namespace hatchway {
 
-class Button : public Copyable<Button> {
+class Button : public Copyable<Button>, public IPointerClickHandler {
  public:
   Button() = default;
   // A copy keeps the settings but not the listeners added by code.
@@ -18,6 +19,8 @@ class Button : public Copyable<Button> {
 
   // What a tap does: calls onClick, only while the button is active, enabled and interactable.
   void Click();
+  // A tap from the event system: the left button clicks.
+  void OnPointerClick(PointerEventData& eventData) override;
 
   void LoadFields(const nlohmann::json& fields) override {
     interactable = fields.value("interactable", interactable);

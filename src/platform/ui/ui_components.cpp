@@ -7,6 +7,7 @@
 #include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 
 namespace hatchway {
@@ -18,6 +19,7 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<Canvas>("Canvas");
   ComponentRegistry::Register<Image>("Image");
+  ComponentRegistry::Register<ScrollRect>("ScrollRect");
   ComponentRegistry::Register<Text>("Text");
 }
 

@@ -1,0 +1,101 @@
+#include "platform/ui/pointer_script.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+
+namespace hatchway {
+namespace {
+
+[[noreturn]] void Fail(const std::string& file, int line, const std::string& what) {
+  throw PointerScriptError(file + ":" + std::to_string(line) + ": " + what);
+}
+
+double Number(std::istringstream& in, const std::string& file, int line, const char* what) {
+  std::string word;
+  if (!(in >> word)) Fail(file, line, std::string("missing ") + what);
+  std::size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(word, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != word.size() || !std::isfinite(value)) Fail(file, line, std::string(what) + ": not a number: " + word);
+  return value;
+}
+
+}  // namespace
+
+PointerScript PointerScript::Parse(const std::string& text, const std::string& file) {
+  using Action = PointerInput::Action;
+  enum Word { Press, Move, Release, Tap, Wheel };
+  static const std::map<std::string, Word> actions{
+      {"press", Press}, {"move", Move}, {"release", Release}, {"tap", Tap}, {"wheel", Wheel}};
+  PointerScript script;
+  std::istringstream lines(text);
+  double last = 0;
+  int lineNo = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++lineNo;
+    std::istringstream in(line);
+    std::string timeWord;
+    if (!(in >> timeWord) || timeWord[0] == '#') continue;
+    const bool relative = timeWord[0] == '+';
+    std::istringstream timeIn(relative ? timeWord.substr(1) : timeWord);
+    const double t = Number(timeIn, file, lineNo, "time");
+    if (t < 0) Fail(file, lineNo, "time: negative: " + timeWord);
+    const double time = relative ? last + t : t;
+    if (time < last) Fail(file, lineNo, "time " + timeWord + " is before the line before");
+    last = time;
+
+    std::string actionWord;
+    if (!(in >> actionWord)) Fail(file, lineNo, "missing action (press, move, release, tap, wheel)");
+    const auto action = actions.find(actionWord);
+    if (action == actions.end()) Fail(file, lineNo, "unknown action: " + actionWord + " (press, move, release, tap, wheel)");
+    PointerInput input;
+    const auto coordinate = [&](const char* what) { return static_cast<float>(Number(in, file, lineNo, what)); };
+    input.position.x = coordinate("x");
+    input.position.y = coordinate("y");
+    if (action->second == Wheel) {
+      input.scroll.x = coordinate("dx");
+      input.scroll.y = coordinate("dy");
+    }
+    if (std::string extra; in >> extra) Fail(file, lineNo, "unexpected: " + extra);
+
+    const auto add = [&](Action a) {
+      input.action = a;
+      script.inputs_.push_back({time, input});
+    };
+    switch (action->second) {
+      case Press: add(Action::Press); break;
+      case Move: add(Action::Move); break;
+      case Release: add(Action::Release); break;
+      case Tap: add(Action::Press); add(Action::Release); break;
+      case Wheel: add(Action::Wheel); break;
+    }
+  }
+  return script;
+}
+
+PointerScript PointerScript::Load(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw PointerScriptError(file.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), file.string());
+}
+
+void PointerScript::Play(Engine& engine, PointerScript script) {
+  auto state = std::make_shared<std::pair<PointerScript, std::size_t>>(std::move(script), 0);
+  engine.AddFrameHook([state, &events = engine.events](float) {
+    auto& [s, next] = *state;
+    while (next < s.inputs_.size() && s.inputs_[next].time <= Time::unscaledTime) events.Feed(s.inputs_[next++].input);
+  });
+}
+
+}  // namespace hatchway

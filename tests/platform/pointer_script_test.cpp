@@ -1,0 +1,85 @@
+#include "platform/ui/pointer_script.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ui/button.h"
+#include "support/ui_screen.h"
+
+namespace hatchway {
+namespace {
+
+using Kind = PointerInput::Action;
+using ::testing::HasSubstr;
+
+TEST(PointerScript, ReadsTimedInputsAbsoluteAndRelative) {
+  const auto script = PointerScript::Parse(
+      "# retry, then scroll\n"
+      "\n"
+      "1.5 tap 540 960\n"
+      "  +0.25 press 10 20\n"
+      "+0.25 move 10.5 -20\n"
+      "2 release 10 20   \n"
+      "2 wheel 5 6 0 -1.5\n",
+      "in.txt");
+  const auto& in = script.inputs();
+  ASSERT_EQ(in.size(), 6u);
+  const struct {
+    double time;
+    Kind action;
+    Vector2 position, scroll;
+  } want[] = {
+      {1.5, Kind::Press, {540, 960}, {}},  {1.5, Kind::Release, {540, 960}, {}},
+      {1.75, Kind::Press, {10, 20}, {}},   {2.0, Kind::Move, {10.5f, -20}, {}},
+      {2.0, Kind::Release, {10, 20}, {}},  {2.0, Kind::Wheel, {5, 6}, {0, -1.5f}},
+  };
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(in[i].time, want[i].time);
+    EXPECT_EQ(in[i].input.action, want[i].action);
+    EXPECT_EQ(in[i].input.position, want[i].position);
+    EXPECT_EQ(in[i].input.scroll, want[i].scroll);
+  }
+}
+
+TEST(PointerScript, BadLinesNameTheirPlace) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"1 tap 5\n", "in.txt:1: missing y"},
+      {"\n1 poke 5 5\n", "in.txt:2: unknown action: poke"},
+      {"1\n", "in.txt:1: missing action"},
+      {"x tap 1 1\n", "in.txt:1: time: not a number: x"},
+      {"1 tap 1 1e\n", "in.txt:1: y: not a number: 1e"},
+      {"1 tap 1 nan\n", "y: not a number: nan"},
+      {"-1 tap 1 1\n", "time: negative"},
+      {"2 tap 1 1\n1 tap 1 1\n", "in.txt:2: time 1 is before the line before"},
+      {"1 tap 1 1 9\n", "in.txt:1: unexpected: 9"},
+      {"1 wheel 1 1 0\n", "in.txt:1: missing dy"},
+  };
+  for (const auto& c : cases) {
+    try {
+      PointerScript::Parse(c.text, "in.txt");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const PointerScriptError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.text;
+    }
+  }
+  EXPECT_THROW(PointerScript::Load("/nonexistent/input.txt"), PointerScriptError);
+}
+
+TEST(PointerScript, PlayedInputsRunInTheFrameTheirTimeComes) {
+  test::UiScreen ui;
+  auto* button = ui.Box("Retry", 400, 400, 200, 100)->gameObject()->AddComponent<Button>();
+  std::vector<double> clicks;
+  button->onClick += Action::From([&] { clicks.push_back(Time::unscaledTime); });
+  PointerScript::Play(ui.engine, PointerScript::Parse("0.5 tap 500 450\n+0.5 tap 10 10\n1.25 tap 500 450\n", "s"));
+  for (int i = 0; i < 128; ++i) ui.Step();  // two seconds of frames of 1/64 s
+  EXPECT_THAT(clicks, ::testing::ElementsAre(0.5, 1.25));
+}
+
+}  // namespace
+}  // namespace hatchway
