@@ -27,6 +27,7 @@
 #include "script/store_listener_adapter.h"
 #include "script/wrap_store.h"
 #include "services/wrap_services.h"
+#include "ui/wrap_ui_helpers.h"
 
 namespace hatchway {
 
@@ -101,6 +102,7 @@ void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
   WrapScriptComponents(domain);
   WrapTweens(domain);
   WrapListUtils(domain);
+  WrapUiHelpers(domain);
   for (auto bind : hostBindings) bind(domain);
 }
 
