@@ -111,30 +111,36 @@ void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
   dir_.Write("data/package/http.dat", text);
 }
 
-std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string>& extra) const {
+std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string>& extra, bool untilScript) const {
   // The network clock asks a closed loopback port, never the public servers.
   std::vector<std::string> argv = {(kBin / "apps/hatchway/hatchway").string(),
                                    "--data", data().string(), "--persistent", persistent().string(),
                                    "--time-server", "127.0.0.1", "--time-server", "127.0.0.1", "--time-port", "9",
-                                   "--until-script", "--log-screen"};
+                                   "--log-screen"};
+  if (untilScript) argv.push_back("--until-script");
   argv.insert(argv.end(), extra.begin(), extra.end());
   return argv;
 }
 
 BootRun PlayerFolders::Boot(const std::vector<std::string>& extra, std::chrono::seconds limit,
                               const std::vector<std::string>& wrapper) const {
-  return Run(wrapper, extra, limit, false);
+  return Run(wrapper, PlayerArgs(extra), limit, false);
+}
+
+BootRun PlayerFolders::Play(int seconds, const std::vector<std::string>& extra) const {
+  std::vector<std::string> args = extra;
+  args.insert(args.end(), {"--seconds", std::to_string(seconds)});
+  return Run({}, PlayerArgs(args, false), std::chrono::seconds(seconds + 20), false);
 }
 
 BootRun PlayerFolders::BootUntilRetry(const std::vector<std::string>& extra,
                                         const std::vector<std::string>& wrapper) const {
-  return Run(wrapper, extra, 20s, true);
+  return Run(wrapper, PlayerArgs(extra), 20s, true);
 }
 
-BootRun PlayerFolders::Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
+BootRun PlayerFolders::Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& player,
                              std::chrono::seconds limit, bool stopOnRetry) const {
   std::vector<std::string> argv = wrapper;
-  const auto player = PlayerArgs(extra);
   argv.insert(argv.end(), player.begin(), player.end());
   BootRun run;
   {

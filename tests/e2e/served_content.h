@@ -66,6 +66,8 @@ class PlayerFolders {
   // extra: more player options; wrapper: a command put before the player (e.g. prlimit ...).
   BootRun Boot(const std::vector<std::string>& extra = {}, std::chrono::seconds limit = std::chrono::seconds(20),
                  const std::vector<std::string>& wrapper = {}) const;
+  // Runs the player past the script step for seconds of real time, so the game plays.
+  BootRun Play(int seconds, const std::vector<std::string>& extra = {}) const;
   // Runs the player until the retry screen has shown for a moment, then stops it as a user
   // would (SIGTERM); if the boot reaches the script step first it ends there.
   BootRun BootUntilRetry(const std::vector<std::string>& extra = {},
@@ -80,8 +82,8 @@ class PlayerFolders {
   std::vector<std::string> PresentBundles() const;
 
  private:
-  std::vector<std::string> PlayerArgs(const std::vector<std::string>& extra) const;
-  BootRun Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& extra,
+  std::vector<std::string> PlayerArgs(const std::vector<std::string>& extra, bool untilScript = true) const;
+  BootRun Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& player,
                 std::chrono::seconds limit, bool stopOnRetry) const;
   const PackedContent& content_;
   TempDir dir_;
