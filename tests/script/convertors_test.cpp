@@ -10,14 +10,7 @@ namespace {
 class ConvertorsTest : public ::testing::Test {
  protected:
   void SetUp() override { host.Start("MainManager = {}\nfunction MainManager.Init() end\n"); }
-  std::string Eval(const std::string& expr) {
-    const std::string error = host.Run("__result = tostring(" + expr + ")");
-    if (!error.empty()) return "error: " + error;
-    lua_getglobal(host.L(), "__result");
-    std::string value = lua_tostring(host.L(), -1);
-    lua_pop(host.L(), 1);
-    return value;
-  }
+  std::string Eval(const std::string& expr) { return host.Eval(expr); }
   void Frames(int n, float dt = 0.25f) {
     for (int i = 0; i < n; ++i) host.res.engine().Step(dt);
   }

@@ -47,14 +47,7 @@ class ScriptComponentsTest : public ::testing::Test {
     PushSceneObject(L, obj);
     lua_setglobal(L, "ship");
   }
-  std::string Eval(const std::string& expr) {
-    const std::string error = host.Run("__result = tostring(" + expr + ")");
-    if (!error.empty()) return "error: " + error;
-    lua_getglobal(host.L(), "__result");
-    std::string value = lua_tostring(host.L(), -1);
-    lua_pop(host.L(), 1);
-    return value;
-  }
+  std::string Eval(const std::string& expr) { return host.Eval(expr); }
 
   test::ScriptHost host;
   LogCapture log;

@@ -29,14 +29,7 @@ class UiHelpersBindingsTest : public ::testing::Test {
     PushSceneObject(host.L(), panel);
     lua_setglobal(host.L(), "panel");
   }
-  std::string Eval(const std::string& expr) {
-    const std::string error = host.Run("__result = tostring(" + expr + ")");
-    if (!error.empty()) return "error: " + error;
-    lua_getglobal(host.L(), "__result");
-    std::string value = lua_tostring(host.L(), -1);
-    lua_pop(host.L(), 1);
-    return value;
-  }
+  std::string Eval(const std::string& expr) { return host.Eval(expr); }
   void Tap(float x, float y) {
     Engine& e = host.res.engine();
     e.events.Feed({.action = PointerInput::Action::Press, .position = {x, y}});
