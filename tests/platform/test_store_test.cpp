@@ -15,15 +15,16 @@ namespace {
 
 constexpr float kFrame = 0.25f;
 
-// Writes one line per call it receives; answers ProcessPurchase with `answer`.
+// Writes one line per call it receives; answers ProcessPurchase with `answer`. Holds the
+// controller weakly, since the store holds the listener.
 struct RecordingListener final : IDetailedStoreListener {
   std::vector<std::string> calls;
-  std::shared_ptr<StoreController> controller;
+  std::weak_ptr<StoreController> controller;
   std::vector<ProductPtr> processed;
   PurchaseProcessingResult answer = PurchaseProcessingResult::Complete;
 
   void OnInitialized(std::shared_ptr<StoreController> c, std::shared_ptr<ExtensionProvider> e) override {
-    controller = std::move(c);
+    controller = c;
     calls.push_back(std::string("initialized") + (e ? "" : " without extensions"));
   }
   void OnInitializeFailed(InitializationFailureReason error, const std::string& message) override {
@@ -103,8 +104,8 @@ TEST_F(TestStoreTest, InitialisesAfterItsDelayOrFails) {
   EXPECT_TRUE(listener->calls.empty());
   Wait(0.75f);
   ASSERT_EQ(listener->calls, std::vector<std::string>{"initialized"});
-  ASSERT_EQ(listener->controller->products().size(), 3u);
-  EXPECT_EQ(listener->controller->WithID("gems")->priceString, "$0.99");
+  ASSERT_EQ(listener->controller.lock()->products().size(), 3u);
+  EXPECT_EQ(listener->controller.lock()->WithID("gems")->priceString, "$0.99");
 
   store->Initialize(listener, {{"coins"}});  // a second time
   Wait(kFrame);
