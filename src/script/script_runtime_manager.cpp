@@ -5,6 +5,7 @@
 #include "ads/interstitial_ad_result.h"
 #include "ads/rewarded_ad_result.h"
 #include "ads/wrap_ads.h"
+#include "ads/wrap_consent.h"
 #include "module_public_key.h"
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/text_asset.h"
@@ -98,6 +99,7 @@ void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
   WrapServices(domain);
   WrapResources(domain);
   WrapAds(domain);
+  WrapConsent(domain);
   WrapStore(domain);
   WrapScriptComponents(domain);
   WrapTweens(domain);
