@@ -35,6 +35,10 @@ int AddComponent(lua_State* L) {
     return 1;
   }
   if (!IsScriptType(L, 2)) ThrowBadArgument(L, 2, "script type or host type name");
+  const CrossBindingAdaptor* base = FindHostBase(L, 2);
+  if (!base || std::string_view(base->baseType()) != ComponentAdaptor::kBaseType) {
+    throw ScriptError("AddComponent: " + ScriptTypeName(L, 2) + " does not derive from Component");
+  }
   lua_settop(L, 2);
   NewScriptObject(L, 2);  // at 3, its constructor not run
   // The engine runs the creation hook now, while the adaptor carries nothing yet.

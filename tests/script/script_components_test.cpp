@@ -105,6 +105,8 @@ TEST_F(ScriptComponentsTest, HostTypesGoStraightToTheEngine) {
   EXPECT_NE(obj->GetComponent<Button>(), nullptr);
   EXPECT_NE(Eval("ship:AddComponent('NoSuchThing')").find("no host component type named NoSuchThing"), std::string::npos);
   EXPECT_NE(Eval("ship:AddComponent(42)").find("bad argument #2"), std::string::npos);
+  ASSERT_EQ(host.Run("Plain = {}"), "");
+  EXPECT_NE(Eval("ship:AddComponent(Plain)").find("AddComponent: Plain does not derive from Component"), std::string::npos);
 }
 
 TEST_F(ScriptComponentsTest, AMissingForeignOrDestroyedReceiverRaisesIntoTheScript) {
