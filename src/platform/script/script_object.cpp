@@ -52,30 +52,34 @@ const CrossBindingAdaptor* HostBaseOfTable(lua_State* L, int t) {
   return adaptor;
 }
 
-// Looks the global path of the class at classIdx up, two levels deep; pushes nothing.
+// Looks the global path of the class at classIdx up: a global of its own first, otherwise a
+// field of a global table (not of the global table itself, which is a global too); pushes nothing.
 bool FindGlobalName(lua_State* L, int classIdx, std::string& out) {
+  StackGuard guard(L);
   lua_pushglobaltable(L);
-  lua_pushnil(L);
-  while (lua_next(L, -2)) {
-    if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE) {
-      if (lua_rawequal(L, -1, classIdx)) {
-        out = lua_tostring(L, -2);
-        lua_pop(L, 3);
-        return true;
-      }
-      lua_pushnil(L);
-      while (lua_next(L, -2)) {
-        if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, classIdx)) {
-          out = std::string(lua_tostring(L, -4)) + "." + lua_tostring(L, -2);
-          lua_pop(L, 5);
+  const int globals = lua_gettop(L);
+  for (int depth = 1; depth <= 2; ++depth) {
+    lua_pushnil(L);
+    while (lua_next(L, globals)) {
+      if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE) {
+        if (depth == 1 && lua_rawequal(L, -1, classIdx)) {
+          out = lua_tostring(L, -2);
           return true;
         }
-        lua_pop(L, 1);
+        if (depth == 2 && !lua_rawequal(L, -1, globals)) {
+          lua_pushnil(L);
+          while (lua_next(L, -2)) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, classIdx)) {
+              out = std::string(lua_tostring(L, -4)) + "." + lua_tostring(L, -2);
+              return true;
+            }
+            lua_pop(L, 1);
+          }
+        }
       }
+      lua_pop(L, 1);
     }
-    lua_pop(L, 1);
   }
-  lua_pop(L, 1);
   return false;
 }
 
