@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= dev
 
-.PHONY: build test test-asan demo bench fuzz clean deps
+.PHONY: build test test-asan demo bench fuzz clean deps pictures
 
 deps:
 	bash scripts/install-deps
@@ -29,6 +29,12 @@ fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_programs
 	bash tests/fuzz/run build/fuzz
+
+# Draws the reference pictures of the loading screen in docs/pictures anew (each language, and the
+# retry screen); the suite compares against them.
+pictures: build
+	HATCHWAY_UPDATE_PICTURES=1 build/$(PRESET)/tests/test_launch \
+	  --gtest_filter='EveryLanguage/LoadingPictures.TheLoadingAndTheRetryScreenMatchTheirReferences/*'
 
 clean:
 	rm -rf build

@@ -1,9 +1,13 @@
-// One frame of the engine with many suspended routines: 1,000 scene objects, each with a
-// component that has an Update and ten routines; half of the routines wait a frame at a time,
-// half wait some seconds. Aim: well under 1 ms a frame.
+// One frame of the engine at scene scale. With suspended routines: scene objects, each with a
+// component that has an Update and some routines; half of the routines wait a frame at a time,
+// half wait some seconds. Aims: 1,000 objects with ten routines each well under 1 ms a frame;
+// with one routine each, the cost per object the same at 1,000 and at 100,000 objects (within
+// 1.5x). Without work: 100,000 objects whose components have no Update and no routines, under
+// 50 us a frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/engine/engine.h"
 
@@ -14,6 +18,8 @@ struct Ticker : Component {
   int updates = 0;
   void Update() override { ++updates; }
 };
+
+struct Inert : Component {};
 
 Routine EveryFrame(int* resumes) {
   for (;;) {
@@ -27,6 +33,12 @@ Routine EverySoOften(float seconds, int* resumes) {
     co_await Seconds{seconds};
     ++*resumes;
   }
+}
+
+// Frame time over the objects, shown in seconds (e.g. "80n").
+void PerObject(benchmark::State& state, int objects) {
+  state.counters["per object"] = benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
 }
 
 void BM_FrameWithSuspendedRoutines(benchmark::State& state) {
@@ -50,9 +62,26 @@ void BM_FrameWithSuspendedRoutines(benchmark::State& state) {
   for (auto _ : state) engine.Step(1.0f / 60);
   state.counters["routines"] = static_cast<double>(engine.routines.Count());
   state.counters["resumes/frame"] = benchmark::Counter(static_cast<double>(resumes) / static_cast<double>(state.iterations()));
-  state.SetLabel("frame");
+  PerObject(state, objects);
 }
-BENCHMARK(BM_FrameWithSuspendedRoutines)->Args({1000, 10})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithSuspendedRoutines)
+    ->ArgNames({"objects", "routines"})
+    ->Args({1000, 10})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithoutWork(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  Engine engine;
+  for (int i = 0; i < objects; ++i) SceneObject::Create("Object " + std::to_string(i))->AddComponent<Inert>();
+  engine.Step(1.0f / 60);  // the components start
+  engine.Step(1.0f / 60);
+  for (auto _ : state) engine.Step(1.0f / 60);
+  PerObject(state, objects);
+}
+BENCHMARK(BM_FrameWithoutWork)->ArgName("objects")->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hatchway

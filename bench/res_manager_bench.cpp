@@ -1,6 +1,7 @@
-// The resource manager at content scale: building a catalogue of 100,000 bundles with 50,000
-// of them already on disk (beside `find` listing the same folder), and one queue pass and one
-// progress update with 10,000 bundles queued.
+// The resource manager at content scale: building catalogues of 10,000, 100,000 and 1,000,000
+// bundles with half of them already on disk (each beside `find` listing the same folder; run it
+// under `taskset -c 0` too for one core), and one queue pass and one progress update with
+// 10,000 bundles queued.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBundles = 100000;
-constexpr int kOnDisk = 50000;
 constexpr int kQueued = 10000;
 
 std::string Name(int i) { return "group" + std::to_string(i % 200) + "/bundle" + std::to_string(i) + ".ab"; }
@@ -67,8 +67,8 @@ Folder& Root() {
   return folder;
 }
 
-// The catalogue benchmark fills "persistent"; the queue ones start from an empty folder.
-std::unique_ptr<Engine> MakeEngine(bool http, const char* persistent = "persistent") {
+// The catalogue benchmark fills "persistent-<bundles>"; the queue ones start from an empty folder.
+std::unique_ptr<Engine> MakeEngine(bool http, const char* persistent) {
   EngineOptions options;
   options.app.dataPath = Root().path / "data";
   options.app.persistentDataPath = Root().path / persistent;
@@ -81,26 +81,33 @@ std::unique_ptr<Engine> MakeEngine(bool http, const char* persistent = "persiste
   return engine;
 }
 
-const std::vector<std::string>& BigManifest() {
-  static const std::vector<std::string> lines = [] {
-    // Every other bundle is on disk already, at its size (sparse: the size is what is looked at).
-    const fs::path persistent = Root().path / "persistent";
-    for (int i = 0; i < kBundles; i += kBundles / kOnDisk) {
-      const fs::path file = persistent / Name(i);
+// The folder of a catalogue of that many bundles, every other one on disk already at its size
+// (sparse: the size is what is looked at).
+fs::path FolderOf(int bundles) { return Root().path / ("persistent-" + std::to_string(bundles)); }
+
+// Its manifest, and its folder filled, once per size for the whole run.
+const std::vector<std::string>& BigManifest(int bundles) {
+  static std::map<int, std::vector<std::string>> made;
+  auto [it, added] = made.try_emplace(bundles);
+  if (added) {
+    for (int i = 0; i < bundles; i += 2) {
+      const fs::path file = FolderOf(bundles) / Name(i);
       fs::create_directories(file.parent_path());
       std::ofstream{file};
       fs::resize_file(file, static_cast<std::uintmax_t>(Size(i)));
     }
-    return Manifest(kBundles);
-  }();
-  return lines;
+    it->second = Manifest(bundles);
+  }
+  return it->second;
 }
 
-// Argument 1: the folder holds 50,000 of the bundles; 0: an empty folder, so the difference
-// is what finding the files costs.
+// Arguments: the bundles, and 1 when their folder holds half of them, 0 for an empty folder, so
+// the difference is what finding the files costs.
 void BM_PrepareForAb(benchmark::State& state) {
-  const auto& lines = BigManifest();
-  auto engine = MakeEngine(false, state.range(0) ? "persistent" : "empty");
+  const int bundles = static_cast<int>(state.range(0));
+  const auto& lines = BigManifest(bundles);
+  const std::string folder = state.range(1) ? FolderOf(bundles).filename().string() : "empty";
+  auto engine = MakeEngine(false, folder.c_str());
   for (auto _ : state) {
     state.PauseTiming();
     ResManager::Reset();
@@ -111,21 +118,43 @@ void BM_PrepareForAb(benchmark::State& state) {
   }
   std::size_t present = 0;
   for (const auto& item : ResManager::resItemList) present += item->abFileExists;
-  state.counters["bundles"] = static_cast<double>(ResManager::resItemList.size());
   state.counters["present"] = static_cast<double>(present);
+  state.counters["per bundle"] = benchmark::Counter(bundles, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
   ResManager::Reset();
+  malloc_trim(0);
 }
-BENCHMARK(BM_PrepareForAb)->ArgName("files")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PrepareForAb)
+    ->ArgNames({"bundles", "files"})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1);
 
-// The yardstick: the same folder listed by find(1), process start included.
+// The yardsticks: the same folder listed by find(1), process start included; argument 2 also
+// prints each file's size, which takes a stat per file as the catalogue's size check does.
 void BM_FindTypeF(benchmark::State& state) {
-  BigManifest();
-  const std::string command = "find '" + (Root().path / "persistent").string() + "' -type f > /dev/null";
+  const int bundles = static_cast<int>(state.range(0));
+  BigManifest(bundles);
+  const std::string command = "find '" + FolderOf(bundles).string() + "' -type f" +
+                              (state.range(1) ? " -printf '%s %P\\n'" : "") + " > /dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
   }
 }
-BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FindTypeF)
+    ->ArgNames({"bundles", "sizes"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1);
 
 // A loopback port that accepts connections and never answers, so the requests in flight stay
 // in flight for as long as the benchmark runs.

@@ -24,6 +24,7 @@
 #include "platform/ui/pointer_script.h"
 #include "services/time_manager.h"
 #include "player_options.h"
+#include "screen_output.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     };
 
+    ScreenOutput output(engine, options->output);
     RegisterLaunchComponents();
     RegisterBuiltinGame();
     if (!engine.scenes.LoadScene("LoadingScene")) return 1;
@@ -100,11 +102,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, RequestStop);
     const auto start = std::chrono::steady_clock::now();
     engine.RunRealtime([&] {
-      if (stopRequested || (options->untilScript && scriptStepReached)) return true;
+      if (stopRequested || (options->untilScript && scriptStepReached) || !output.AfterFrame()) return true;
       if (options->frames && Time::frameCount >= *options->frames) return true;
       return options->seconds &&
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= *options->seconds;
     });
+    output.Finish();
   } catch (const std::exception& e) {
     Log::Error(std::string("hatchway: ") + e.what());
     return 1;

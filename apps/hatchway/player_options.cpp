@@ -67,6 +67,18 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
       ->check(CLI::ExistingFile);
   cli.add_option("--store", o.store, "settings of the test store (JSON: delays, products and how their purchases end)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--input", o.input,
+                 "script of pointer inputs at screen points, one a line: TIME press|move|release|tap X Y, or TIME "
+                 "wheel X Y DX DY; TIME in seconds since the start or +S after the line before; origin bottom left")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--screenshot", o.output.atEnd, "write a PNG picture of the screen at the end of the run to FILE")
+      ->type_name("FILE");
+  std::pair<double, std::filesystem::path> every;
+  auto* everyOption =
+      cli.add_option("--screenshot-every", every, "write a numbered PNG picture of the screen every S seconds into DIR")
+          ->type_name("S DIR");
+  cli.add_flag("--window", o.output.window,
+               "show the screen in a window (needs a display); the mouse taps and scrolls, closing the window stops");
   std::string screen = std::to_string(o.screen.width) + "x" + std::to_string(o.screen.height);
   cli.add_option("--screen", screen, "screen size in pixels, WxH")
       ->check(CLI::Validator(
@@ -78,15 +90,19 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "or hidden");
   cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
       ->check(CLI::NonNegativeNumber);
-  cli.add_option("--input", o.input,
-                 "script of pointer inputs at screen points, one a line: TIME press|move|release|tap X Y, or TIME "
-                 "wheel X Y DX DY; TIME in seconds since the start or +S after the line before; origin bottom left")
-      ->check(CLI::ExistingFile);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);
     return std::nullopt;
+  }
+  if (everyOption->count()) {
+    if (!(every.first > 0)) {
+      exitCode = cli.exit(CLI::ValidationError("--screenshot-every", "the seconds must be above 0"));
+      return std::nullopt;
+    }
+    o.output.every = every.first;
+    o.output.everyDir = every.second;
   }
   if (o.persistent.empty()) o.persistent = UserDataFolder(o.package);
   o.screen = *ParseScreen(screen);

@@ -8,6 +8,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/screen.h"
+#include "screen_output.h"
 
 namespace hatchway {
 
@@ -27,10 +28,11 @@ struct PlayerOptions {
   std::optional<std::uint16_t> timePort;
   std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults
   std::filesystem::path store;  // the test store's settings (JSON); absent file: defaults
+  std::filesystem::path input;  // a script of timed pointer inputs (platform/ui/pointer_script.h)
+  ScreenOutputOptions output;
   Screen screen;
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
-  std::filesystem::path input;  // a script of timed pointer inputs (platform/ui/pointer_script.h)
 
   Application ToApplication() const;
 };

@@ -151,7 +151,14 @@ void Loading::TweenPercent(float end, float duration, bool show) {
       .SetTarget(this);
 }
 
+Routine Loading::Started() {
+  // The boot may get here within the frame the screen was made in, before this component's start
+  // has found its children.
+  if (!started()) co_await Until{[this] { return started(); }};
+}
+
 Routine Loading::ShowRetry() {
+  co_await Started();
   isClickRetry = false;
   SetRetryVisible(true);
   do {
@@ -161,6 +168,7 @@ Routine Loading::ShowRetry() {
 }
 
 Routine Loading::Run() {
+  co_await Started();
   auto& tweens = Engine::Current().tweens;
   tweens.Kill(this);
   percent = 0.15f;

@@ -66,6 +66,8 @@ class Loading : public Component {
   void UpdatePercent(float value);
   // percent from its value to end over duration, on the in-out sine curve.
   void TweenPercent(float end, float duration, bool show);
+  // Ends once this component has started.
+  Routine Started();
 };
 
 }  // namespace hatchway

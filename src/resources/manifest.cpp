@@ -1,11 +1,14 @@
 #include "resources/manifest.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/core/block_allocator.h"
+#include "platform/core/large_page_allocator.h"
 #include "platform/core/parallel_for.h"
 #include "platform/storage/paths.h"
 
@@ -69,8 +72,21 @@ void ForEachDependency(std::string_view line, std::size_t index, std::size_t rec
 
 // Records are read in pieces on several threads; no piece goes below this many.
 constexpr std::size_t kRecordsPerPiece = 4096;
+constexpr std::size_t kAhead = 8;  // index slots fetched that many adds ahead
 
-Manifest Parse(std::span<const std::string> lines) {
+struct Hashed {
+  std::string_view name;
+  std::size_t hash;
+};
+
+// What the two indexes need of each record, worked out with the record so that they are filled
+// on one thread without reading the items again.
+struct RecordNames {
+  Hashed file;
+  std::size_t assets;  // its entries in the asset list of its piece
+};
+
+Manifest Parse(std::span<const std::string> lines, const ManifestRecordHook& onRecord) {
   const std::size_t n = lines.size();
   const std::size_t tail = n % kRecordLines;
   // One empty line may close the text; any other remainder is a record cut short.
@@ -81,66 +97,78 @@ Manifest Parse(std::span<const std::string> lines) {
   Manifest manifest;
   auto& items = manifest.items;
   items.resize(records);
-  // What the index of file names needs of each record, worked out with the record so that the
-  // index is filled on one thread without reading the items again.
-  struct NameOf {
-    std::string_view name;  // of the item's abFileName
-    std::size_t hash;
-    std::size_t assets;
-  };
-  std::vector<NameOf> names(records);
+  // Every item exists before any is read, so a dependency on a later record is linked at once.
+  // The items of a piece share one block.
+  ParallelFor(records, kRecordsPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
+    const BlockAllocator<ResItem> block(std::make_shared<SharedBlock>(to - from));
+    for (std::size_t r = from; r < to; ++r) items[r] = std::allocate_shared<ResItem>(block);
+  });
+  std::vector<RecordNames, LargePageAllocator<RecordNames>> names(records);
+  // Of each piece, in manifest order.
+  std::array<std::vector<Hashed, LargePageAllocator<Hashed>>, kMaxPieces> assets;
   // Pieces stop at their first fault, and the earliest piece's fault is the one rethrown: the
   // first fault of the text, as reading it in order would find.
-  ParallelFor(records, kRecordsPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
+  ParallelFor(records, kRecordsPerPiece, [&](std::size_t piece, std::size_t from, std::size_t to) {
+    auto& pieceAssets = assets[piece];
     for (std::size_t r = from; r < to; ++r) {
       const std::size_t i = r * kRecordLines;
       if (!IsSafeRelativePath(lines[i])) {
         throw At(i, "bundle file name " + Quoted(lines[i]) + " would leave its folder");
       }
-      auto item = std::make_shared<ResItem>();
-      item->abFileName = lines[i];
-      item->resFileNameList = Split(lines[i + 1]);
-      item->size = Number(lines, i + 2, "size");
-      item->level = Number(lines, i + 3, "level");
-      ForEachDependency(lines[i + 4], i + 4, records, [](std::size_t) {});
-      names[r] = {item->abFileName, NameIndex::Hash(item->abFileName), item->resFileNameList.size()};
-      items[r] = std::move(item);
+      ResItem& item = *items[r];
+      item.abFileName = lines[i];
+      item.resFileNameList = Split(lines[i + 1]);
+      item.size = Number(lines, i + 2, "size");
+      item.level = Number(lines, i + 3, "level");
+      const std::string& deps = lines[i + 4];
+      item.depResItemList.reserve(static_cast<std::size_t>(std::count(deps.begin(), deps.end(), ',')) + !deps.empty());
+      ForEachDependency(deps, i + 4, records, [&](std::size_t d) { item.depResItemList.push_back(items[d].get()); });
+      names[r] = {{item.abFileName, NameIndex::Hash(item.abFileName)}, item.resFileNameList.size()};
+      for (const std::string& asset : item.resFileNameList) pieceAssets.push_back({asset, NameIndex::Hash(asset)});
+      if (onRecord) onRecord(item, r);
     }
   });
+
+  // Both indexes in one pass, in manifest order: the first record of a name stays, the last
+  // record of an asset wins.
+  std::size_t assetCount = 0;
+  for (const auto& piece : assets) assetCount += piece.size();
   manifest.firstOfName.Reserve(records);
+  manifest.lastOfAsset.Reserve(assetCount);
   std::unordered_map<std::string_view, std::size_t> lastOfRepeatedName;
-  constexpr std::size_t kAhead = 8;  // slots fetched that many adds ahead
+  std::size_t piece = 0;
+  std::size_t at = 0;  // in assets[piece]
   for (std::size_t r = 0; r < records; ++r) {
-    if (r + kAhead < records) manifest.firstOfName.Prefetch(names[r + kAhead].hash);
-    manifest.assets += names[r].assets;
-    const std::size_t first = manifest.firstOfName.TryAdd(names[r].name, names[r].hash, r);
+    if (r + kAhead < records) manifest.firstOfName.Prefetch(names[r + kAhead].file.hash);
+    const std::size_t first = manifest.firstOfName.TryAdd(names[r].file.name, names[r].file.hash, r);
     if (first != r) {
-      lastOfRepeatedName[names[first].name] = r;
+      lastOfRepeatedName[names[first].file.name] = r;
       manifest.repeatedNames = true;
     }
-  }
-  // The dependency lines were checked above; read again here, where every record exists.
-  ParallelFor(records, kRecordsPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t r = from; r < to; ++r) {
-      std::size_t source = r;
-      if (!lastOfRepeatedName.empty()) {
-        auto repeated = lastOfRepeatedName.find(items[r]->abFileName);
-        if (repeated != lastOfRepeatedName.end()) source = repeated->second;
+    for (std::size_t a = 0; a < names[r].assets; ++a, ++at) {
+      while (at == assets[piece].size()) {
+        ++piece;
+        at = 0;
       }
-      const std::string& line = lines[source * kRecordLines + 4];
-      auto& list = items[r]->depResItemList;
-      list.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + !line.empty());
-      ForEachDependency(line, 0, records, [&](std::size_t d) { list.push_back(items[d].get()); });
+      const auto& list = assets[piece];
+      if (at + kAhead < list.size()) manifest.lastOfAsset.Prefetch(list[at + kAhead].hash);
+      manifest.lastOfAsset.Assign(list[at].name, list[at].hash, r);
     }
-  });
+  }
+  for (std::size_t r = 0; !lastOfRepeatedName.empty() && r < records; ++r) {
+    auto last = lastOfRepeatedName.find(items[r]->abFileName);
+    if (last != lastOfRepeatedName.end() && last->second != r) {
+      items[r]->depResItemList = items[last->second]->depResItemList;
+    }
+  }
   return manifest;
 }
 
 }  // namespace
 
-Manifest ParseManifest(std::span<const std::string> lines) {
+Manifest ParseManifest(std::span<const std::string> lines, const ManifestRecordHook& onRecord) {
   try {
-    return Parse(lines);
+    return Parse(lines, onRecord);
   } catch (Fault& fault) {
     Manifest refused;
     refused.error = std::move(fault.error);

@@ -4,6 +4,7 @@
 //   file name / asset names separated by "," / size / level / dependency record numbers
 //   (counted from 0) separated by ",", or an empty line for none.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,17 +25,21 @@ struct Manifest {
   std::vector<ResItemPtr> items;
   // Each file name (a view of the first item's abFileName) to the position of its first record.
   NameIndex firstOfName;
+  // Each asset name (a view of a resFileNameList entry) to the last record that lists it.
+  NameIndex lastOfAsset;
   // Some file name has more than one record.
   bool repeatedNames = false;
-  // Entries of all the items' resFileNameList.
-  std::size_t assets = 0;
   // The first fault; items is then empty.
   std::optional<ManifestError> error;
 };
 
+// Called for each record once its file and asset names are set, on the thread that reads it:
+// records are read on several threads at once.
+using ManifestRecordHook = std::function<void(ResItem& item, std::size_t record)>;
+
 // Refuses the whole manifest on the first non-numeric size, level or dependency, dependency
 // number that names no record, incomplete last record, or file name that would leave its folder.
 // Records of one file name all take the dependencies of the last of them.
-Manifest ParseManifest(std::span<const std::string> lines);
+Manifest ParseManifest(std::span<const std::string> lines, const ManifestRecordHook& onRecord = nullptr);
 
 }  // namespace hatchway

@@ -5,6 +5,7 @@
 // cache misses on a large catalogue.
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "resources/name_index.h"
@@ -28,11 +29,10 @@ class ResDict {
 
  private:
   friend class ResManager;
-  // Maps asset (one of items_[at]'s, hash = NameIndex::Hash(asset)) to items_[at]; a name
-  // already mapped moves to it.
-  void Assign(std::string_view asset, std::size_t hash, std::size_t at) { index_.Assign(asset, hash, at); }
-  void Prefetch(std::size_t hash) const { index_.Prefetch(hash); }
-  void Reserve(std::size_t assets) { index_.Reserve(assets); }
+  // Maps asset (one of items_[at]'s) to items_[at]; a name already mapped moves to it.
+  void Assign(std::string_view asset, std::size_t at) { index_.Assign(asset, at); }
+  // Takes over an index built elsewhere, whose positions are those of items_.
+  void Take(NameIndex&& index) { index_ = std::move(index); }
   void clear() { index_.clear(); }
 
   const std::vector<ResItemPtr>& items_;  // positions of index_ are positions here

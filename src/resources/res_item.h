@@ -36,7 +36,7 @@ class ResItem : public Object, public std::enable_shared_from_this<ResItem> {
 
  private:
   friend class ResManager;
-  std::size_t urlHash_ = 0;  // of abUrl, set with it by the catalogue; 0 when not known
+  std::size_t urlHash_ = 0;  // of abUrl, kept by the progress update; 0 when not known yet
 };
 
 }  // namespace hatchway

@@ -45,15 +45,15 @@ std::vector<ListedFile> ListBundleFiles(const fs::path& persistent) {
 
 constexpr std::int64_t kNotListed = -1;
 
-constexpr std::size_t kItemsPerPiece = 4096;
-
-struct PendingAsset {
-  std::string_view name;
-  std::size_t hash;
-  std::size_t item;  // position in the manifest
-};
+constexpr std::size_t kFilesPerPiece = 4096;
 
 bool KeptConversion(const std::string& path) { return path.find("Common") != std::string::npos; }
+
+std::string Joined(const std::string& prefix, const std::string& name) {
+  std::string path;
+  path.reserve(prefix.size() + name.size());
+  return path.append(prefix).append(name);
+}
 
 }  // namespace
 
@@ -63,13 +63,34 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
     httpUrl.reset();
     return true;
   }
-  // The folder is listed while the manifest is read: the two take about as long.
+  // The folder is listed while the manifest is read: the two take about as long. On one core
+  // a second thread would only take turns with this one.
   const fs::path persistent = Engine::Current().app.persistentDataPath;
-  auto listing = std::async(std::launch::async, ListBundleFiles, persistent);
-  Manifest manifest = ParseManifest(manifestLineAry);
+  const bool alongside = ParallelThreads() > 1;
+  std::future<std::vector<ListedFile>> listing;
+  if (alongside) listing = std::async(std::launch::async, ListBundleFiles, persistent);
+
+  // The folders as GetStreamingPath/GetPersistentPath join them, ready for a name to be
+  // appended: names from the manifest hold no backslash, so appending is that join.
+  const std::string urlPrefix = *url + "/";
+  std::string streamingPrefix = GetStreamingPath("-");
+  std::string persistentPrefix = GetPersistentPath("-");
+  streamingPrefix.pop_back();
+  persistentPrefix.pop_back();
+  const std::unordered_set<std::string_view> streaming(streamingAssetsFileList.begin(), streamingAssetsFileList.end());
+  // Each item's own fields as its record is read; the strings are most of the work.
+  Manifest manifest = ParseManifest(manifestLineAry, [&](ResItem& item, std::size_t) {
+    item.abUrl = Joined(urlPrefix, item.abFileName);
+    if (streaming.count(item.abFileName)) {
+      item.abFile = Joined(streamingPrefix, item.abFileName);
+      item.abFileExists = true;
+    } else {
+      item.abFile = Joined(persistentPrefix, item.abFileName);
+    }
+  });
   std::vector<ListedFile> files;
   try {
-    files = listing.get();
+    files = alongside ? listing.get() : ListBundleFiles(persistent);
   } catch (const std::exception& e) {
     Log::Error(std::string("跟踪ResManager.PrepareForAb cannot list ") + persistent.string() + ": " + e.what());
     return false;
@@ -79,72 +100,44 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
                manifest.error->message);
     return false;
   }
-  // The size on disk of the first record of each listed name: one lookup per file, none per
-  // record. Files differ, so no two write the same record.
-  std::vector<std::int64_t> listedSize(manifest.items.size(), kNotListed);
-  ParallelFor(files.size(), kItemsPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
+  // abFile is the folder joined with the name, so it equals a listed file's full path exactly
+  // when the relative names are equal: one lookup per file finds the first record of its name
+  // (files differ, so no two find the same record), and none is needed per record. A file of
+  // another size is a different bundle or one cut short: it is fetched again.
+  auto& items = manifest.items;
+  const NameIndex& firstOfName = manifest.firstOfName;
+  // Only needed for the later records of a repeated name, which are not looked up.
+  std::vector<std::int64_t> listedSize(manifest.repeatedNames ? items.size() : 0, kNotListed);
+  ParallelFor(files.size(), kFilesPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
+    constexpr std::size_t kAhead = 8;
     for (std::size_t f = from; f < to; ++f) {
-      const std::size_t at = manifest.firstOfName.Find(files[f].path);
-      if (at != NameIndex::npos) listedSize[at] = static_cast<std::int64_t>(files[f].size);
+      if (f + kAhead < to) firstOfName.Prefetch(NameIndex::Hash(files[f + kAhead].path));
+      const std::size_t at = firstOfName.Find(files[f].path);
+      if (at == NameIndex::npos) continue;
+      ResItem& item = *items[at];
+      // A shipped one is present already, whatever is on disk.
+      if (static_cast<std::int64_t>(files[f].size) == item.size) item.abFileExists = true;
+      if (!listedSize.empty()) listedSize[at] = static_cast<std::int64_t>(files[f].size);
     }
   });
-  const std::unordered_set<std::string_view> streaming(streamingAssetsFileList.begin(), streamingAssetsFileList.end());
-
-  // The folders as GetStreamingPath/GetPersistentPath join them, ready for a name to be
-  // appended: names from the manifest hold no backslash, so appending is that join.
-  const std::string urlPrefix = *url + "/";
-  std::string streamingPrefix = GetStreamingPath("-");
-  std::string persistentPrefix = GetPersistentPath("-");
-  streamingPrefix.pop_back();
-  persistentPrefix.pop_back();
-  auto joined = [](const std::string& prefix, const std::string& name) {
-    std::string path;
-    path.reserve(prefix.size() + name.size());
-    return path.append(prefix).append(name);
-  };
-
-  // Each item's own fields, in pieces on several threads: the strings are most of the work.
-  // The assets' hashes are worked out there too, in manifest order within each piece, so the
-  // asset map is filled on one thread without reading the items again.
-  std::array<std::vector<PendingAsset>, kMaxPieces> assets;
-  ParallelFor(manifest.items.size(), kItemsPerPiece, [&](std::size_t piece, std::size_t from, std::size_t to) {
-    auto& pending = assets[piece];
-    pending.reserve(manifest.assets * (to - from) / std::max<std::size_t>(manifest.items.size(), 1) + 16);
-    for (std::size_t r = from; r < to; ++r) {
-      ResItem& item = *manifest.items[r];
-      item.abUrl = joined(urlPrefix, item.abFileName);
-      item.urlHash_ = std::hash<std::string>{}(item.abUrl);
-      if (streaming.count(item.abFileName)) {
-        item.abFile = joined(streamingPrefix, item.abFileName);
-        item.abFileExists = true;
-      } else {
-        item.abFile = joined(persistentPrefix, item.abFileName);
-        // abFile is the folder joined with the name, so it equals a listed file's full path
-        // exactly when the relative names are equal. A file of another size is a different
-        // bundle or one cut short: it is fetched again.
-        const std::size_t first = manifest.repeatedNames ? manifest.firstOfName.Find(item.abFileName) : r;
-        item.abFileExists = listedSize[first] == item.size;
-      }
-      for (const std::string& asset : item.resFileNameList) pending.push_back({asset, NameIndex::Hash(asset), r});
-    }
-  });
-  const std::size_t offset = resItemList.size();
-  resItemList.reserve(offset + manifest.items.size());
-  for (auto& item : manifest.items) resItemList.push_back(std::move(item));
-  resDict.Reserve(resDict.size() + manifest.assets);
-  // Later assets win, so the order stays; each slot is fetched a few adds ahead.
-  constexpr std::size_t kAhead = 8;
-  for (const auto& pending : assets) {
-    for (std::size_t a = 0; a < pending.size(); ++a) {
-      if (a + kAhead < pending.size()) resDict.Prefetch(pending[a + kAhead].hash);
-      resDict.Assign(pending[a].name, pending[a].hash, offset + pending[a].item);
-    }
+  for (std::size_t r = 0; !listedSize.empty() && r < items.size(); ++r) {
+    const std::size_t first = firstOfName.Find(items[r]->abFileName);
+    if (first != r && listedSize[first] == items[r]->size) items[r]->abFileExists = true;
   }
-  if (offset == 0 && byName_.empty()) {
+
+  const std::size_t offset = resItemList.size();
+  resItemList.reserve(offset + items.size());
+  for (auto& item : items) resItemList.push_back(std::move(item));
+  if (offset == 0 && byName_.empty() && resDict.empty()) {
     byName_ = std::move(manifest.firstOfName);
+    resDict.Take(std::move(manifest.lastOfAsset));
   } else {
     byName_.Reserve(byName_.size() + manifest.firstOfName.size());
     manifest.firstOfName.ForEach([&](std::string_view name, std::size_t at) { byName_.TryAdd(name, offset + at); });
+    // Later assets win, so in manifest order.
+    for (std::size_t r = offset; r < resItemList.size(); ++r) {
+      for (const std::string& asset : resItemList[r]->resFileNameList) resDict.Assign(asset, r);
+    }
   }
   httpUrl = std::move(url);
   return true;

@@ -144,7 +144,8 @@ void ResManager::UpdateResAsyncResultProgress(ResAsyncResult& data) {
     if (item->abFileExists) {
       loaded += size;
     } else if (!inFlight.empty()) {
-      const std::size_t hash = item->urlHash_ ? item->urlHash_ : std::hash<std::string>{}(item->abUrl);
+      if (!item->urlHash_) item->urlHash_ = std::hash<std::string>{}(item->abUrl);
+      const std::size_t hash = item->urlHash_;
       for (const auto& entry : inFlight) {
         if (entry.urlHash == hash && *entry.url == item->abUrl) loaded += entry.progress * size;
       }

@@ -17,16 +17,16 @@ TEST(DemoGameTest, ItsScriptComponentUpdatesItsButtonHearsATapAndATestPurchaseCo
   ServeProcess serve(content.content());
   PlayerFolders player(content);
   player.ListServers({serve.url()});
-  // The shop button (400 x 160) is where the player shows it, in the middle of the 1080 x 1920
-  // screen; the second tap is beside it.
+  // The shop button is 400 x 160 at 500 pixels below the middle of the 1080 x 1920 screen; the
+  // second tap is beside it.
   const auto input = player.persistent().parent_path() / "taps.txt";
-  std::ofstream(input) << "5 tap 540 960\n+0.5 tap 100 1800\n";
+  std::ofstream(input) << "5 tap 540 460\n+0.5 tap 100 1800\n";
 
   const BootRun run = player.Play(7, {"--input", input.string()});
   ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
   EXPECT_TRUE(Logged(run, "MainManager: spinner started on Logo")) << run.out;
   EXPECT_TRUE(Logged(run, "MainManager: spinner updated 60 frames and ")) << run.out;
-  EXPECT_TRUE(Logged(run, "MainManager: shop button clicked at 540,960")) << run.out << run.err;
+  EXPECT_TRUE(Logged(run, "MainManager: shop button clicked at 540,460")) << run.out << run.err;
   EXPECT_FALSE(Logged(run, "clicked at 100,1800")) << run.out;
   EXPECT_TRUE(Logged(run, "MainManager: store ready with 2 products")) << run.out;
   EXPECT_TRUE(Logged(run, "MainManager: purchase complete: coins_100 test-1")) << run.out;

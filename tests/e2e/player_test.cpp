@@ -19,6 +19,8 @@
 
 #include "platform/storage/prefs.h"
 #include "support/nested_scene.h"
+#include "platform/render/png_file.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {
@@ -144,6 +146,8 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   }
   EXPECT_NE(Player("--platform ios").exitCode, 0);
   EXPECT_NE(Player("--frames -3").exitCode, 0);
+  EXPECT_NE(Player("--screenshot-every 0 dir").exitCode, 0);
+  EXPECT_NE(Player("--screenshot-every 1").exitCode, 0);
   for (const char* bad : {"--screen 1080", "--screen 0x1920", "--screen 1080x", "--screen 20000x10", "--tap-retry -1"}) {
     PlayerRun r = Player(bad);
     EXPECT_NE(r.exitCode, 0) << bad;
@@ -296,6 +300,43 @@ TEST_F(PlayerFolders, APreferencesFileThatIsNoDatabaseIsMovedAsideAndTheRunStart
   PlayerRun second = Run();
   EXPECT_EQ(second.exitCode, 0) << second.out;
   EXPECT_EQ(second.out.find("moved aside"), std::string::npos) << second.out;
+}
+
+TEST(PlayerScreen, ScreenshotsAtTheEndAndEverySoOften) {
+  TempDir tmp;
+  PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --screen 720x1280 --seconds 1.2 " +
+                       "--screenshot " + (tmp / "pictures/end.png").string() + " --screenshot-every 0.25 " +
+                       (tmp / "every").string());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  auto end = ReadPng(tmp / "pictures/end.png");
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->width(), 720);
+  EXPECT_EQ(end->height(), 1280);
+  // The loading screen's background at the top, its title drawn in the middle.
+  EXPECT_EQ(end->at(360, 5), (Rgba{23, 28, 51, 255}));
+  int title = 0;
+  for (int y = 300; y < 600; ++y)
+    for (int x = 0; x < 720; ++x) title += end->at(x, y).r > 200;
+  EXPECT_GT(title, 500);
+  std::vector<std::string> shots;
+  for (const auto& e : fs::directory_iterator(tmp / "every")) shots.push_back(e.path().filename().string());
+  std::sort(shots.begin(), shots.end());
+  // Four at 0.25, 0.5, 0.75 and 1 second; a busy machine may start late.
+  ASSERT_GE(shots.size(), 2u);
+  EXPECT_LE(shots.size(), 5u);
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    EXPECT_EQ(shots[i], "screen-000" + std::to_string(i + 1) + ".png");
+  }
+  EXPECT_TRUE(ReadPng(tmp / "every" / shots.back()));
+}
+
+TEST(PlayerScreen, AWindowWithoutADisplayIsRefusedClearly) {
+  ScopedEnv env;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.Set(name, std::nullopt);
+  TempDir tmp;
+  PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --seconds 1 --window");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("no display to open a window on"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -154,9 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RetryAnswer{"PointerInput",
                                   [](const TempDir& dir) {
                                     // A tap every half second where the retry button sits on a
-                                    // 1080 x 1920 screen; taps while it is hidden meet nothing.
+                                    // 1080 x 1920 screen, 640 px below the middle; taps while it
+                                    // is hidden meet nothing.
                                     std::string script;
-                                    for (int i = 1; i <= 30; ++i) script += std::to_string(i * 0.5) + " tap 540 960\n";
+                                    for (int i = 1; i <= 30; ++i) script += std::to_string(i * 0.5) + " tap 540 320\n";
                                     return std::vector<std::string>{"--input", dir.Write("taps.txt", script).string()};
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });

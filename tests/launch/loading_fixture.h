@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "platform/ui/text.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
+#include "support/loading_screen.h"
 #include "support/loopback_http_server.h"
 #include "support/scoped_env.h"
 #include "support/step_until.h"
@@ -38,17 +38,6 @@ struct ProbedLoading : Loading {
   using Loading::GetStr;
   using Loading::UpdatePercent;
 };
-
-// The loading screen's objects of the demo's loading scene, beside a launcher object that only
-// carries the scheduler.
-inline nlohmann::json LoadingScreenData() {
-  std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/demo/data/resources/scenes/LoadingScene.json");
-  const auto all = nlohmann::json::parse(in);
-  auto objects = nlohmann::json::array({{{"name", "Launcher"}, {"components", {{{"type", "CoroutineManager"}}}}}});
-  for (const auto& o : all["objects"])
-    if (o["name"] == "LoadingCamera" || o["name"] == "LoadingCanvas") objects.push_back(o);
-  return {{"objects", objects}};
-}
 
 class LoadingScreenTest : public ::testing::Test {
  protected:
@@ -69,6 +58,13 @@ class LoadingScreenTest : public ::testing::Test {
   // The screen started (its first frame run) with a device locale and what "LANG" holds.
   ProbedLoading& Start(const std::string& locale = "en_US.UTF-8", const std::optional<std::string>& stored = {},
                        nlohmann::json scene = LoadingScreenData()) {
+    ProbedLoading& screen = Load(locale, stored, std::move(scene));
+    engine->Step(kFrame);
+    return screen;
+  }
+  // The same before its first frame: the screen's objects exist, nothing has started.
+  ProbedLoading& Load(const std::string& locale = "en_US.UTF-8", const std::optional<std::string>& stored = {},
+                      nlohmann::json scene = LoadingScreenData()) {
     engine.reset();
     env.Set("LC_ALL", locale);
     EngineOptions o;
@@ -83,7 +79,6 @@ class LoadingScreenTest : public ::testing::Test {
     engine = std::make_unique<Engine>(std::move(o));
     engine->scenes.AddScene("LoadingScreen", std::move(scene), "LoadingScene.json");
     EXPECT_TRUE(engine->scenes.LoadScene("LoadingScreen"));
-    engine->Step(kFrame);
     return *static_cast<ProbedLoading*>(SceneObject::Find("Loading")->GetComponent<Loading>());
   }
 

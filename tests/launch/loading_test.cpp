@@ -242,6 +242,21 @@ TEST_F(LoadingScreenTest, OpeningTheRetryScreenClearsAnEarlierTap) {
   EXPECT_FALSE(RetryShown());
 }
 
+// The boot can ask for the retry screen within the frame the screen was made in (every server
+// refused at once), before the screen's start has found its children.
+TEST_F(LoadingScreenTest, TheRetryScreenAskedForBeforeTheScreenStartedWaitsForTheStart) {
+  auto& screen = Load();
+  ASSERT_FALSE(screen.started());
+  auto retry = screen.StartCoroutine(screen.ShowRetry());
+  engine->Step(kFrame);
+  EXPECT_TRUE(screen.started());
+  EXPECT_TRUE(RetryShown());
+  screen.button->Click();
+  engine->Step(kFrame);
+  EXPECT_TRUE(retry.done());
+  EXPECT_FALSE(RetryShown());
+}
+
 TEST_F(LoadingScreenTest, TheScreenSurvivesSceneLoadsUntilClearLoadingRemovesItOnce) {
   auto& screen = Start();
   Ref<SceneObject> canvas = SceneObject::Find("LoadingCanvas");

@@ -174,11 +174,14 @@ TEST_F(VersionCheckTest, DevelopmentBuildShowsTheRetryScreenUntilTappedThenAsksE
   EXPECT_EQ(server.Requested().size(), 2u);
   EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
 
+  // A second round that fails too reaches both servers under new GUIDs (an answer accepted
+  // early would abort the other request, maybe before it went out).
+  FindLoading()->button->Click();
+  ASSERT_TRUE(StepUntil([&] { return Guids("/a").size() == 2 && Guids("/b").size() == 2; }));
+  for (const auto& guid : Guids("/a")) EXPECT_FALSE(firstB.count(guid));
+  ASSERT_TRUE(StepUntil(RetryShown));
   server.Set("/b/rs_*", Answer{.body = "4\n"});
   FindLoading()->button->Click();
-  ASSERT_TRUE(StepUntil([&] { return Guids("/b").size() == 2; }));
-  EXPECT_EQ(Guids("/a").size(), 2u);
-  for (const auto& guid : Guids("/a")) EXPECT_FALSE(firstB.count(guid));
   ASSERT_TRUE(StepUntil([&] { return Has(AnalyticsIds(), "LoadVersion:Success:1.0:127"); }));
   EXPECT_FALSE(RetryShown());
   EXPECT_FALSE(Has(AnalyticsIds(), "LoadVersion:DownLoadFail:1.0"));

@@ -1,7 +1,9 @@
 #include "platform/core/parallel_for.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,27 @@ TEST(ParallelForTest, CoversTheRangeOnceInConsecutivePieces) {
     }
     EXPECT_EQ(end, c.count);
   }
+}
+
+TEST(ParallelForTest, SpreadsOverTheCoresTheThreadMayRunOn) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const std::size_t threads = ParallelThreads();
+  std::atomic<int> calls = 0;
+  ParallelFor(100000, 1, [&](std::size_t, std::size_t, std::size_t) { ++calls; });
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(threads, 1u);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ParallelThreads(), std::min<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&before)), kMaxPieces));
 }
 
 TEST(ParallelForTest, RethrowsTheEarliestPiecesFailureAfterAllHaveEnded) {

@@ -269,6 +269,61 @@ TEST_F(RoutineTest, DestroyingTheComponentStopsItsRoutines) {
   EXPECT_TRUE(kept.done());
 }
 
+// Each frame: records its step, then stops the routines named in *victims.
+Routine Stopper(Trace* trace, std::string name, Host* host, std::vector<RoutineHandle>* victims) {
+  for (;;) {
+    co_await NextFrame{};
+    trace->push_back(name);
+    for (const auto& v : *victims) host->StopCoroutine(v);
+    victims->clear();
+  }
+}
+
+TEST_F(RoutineTest, RoutinesStoppedDuringAPassBeforeOrAfterTheirTurnAreGoneByItsEnd) {
+  std::vector<RoutineHandle> victims;
+  const RoutineHandle early = host->StartCoroutine(Steps(&trace, "early", 5));
+  const RoutineHandle self = host->StartCoroutine(Stopper(&trace, "stopper", host, &victims));
+  const RoutineHandle late = host->StartCoroutine(Steps(&trace, "late", 5));
+  host->StartCoroutine(Steps(&trace, "ends", 1));
+  engine.Step(0.1f);
+  EXPECT_EQ(engine.routines.Count(), 3u);  // "ends" finished in its turn
+  trace.clear();
+  victims = {early, late, self};  // before, after and during its own turn
+  engine.Step(0.1f);
+  EXPECT_THAT(trace, ElementsAre("early 2", "stopper"));
+  EXPECT_TRUE(early.done() && late.done() && self.done());
+  EXPECT_EQ(engine.routines.Count(), 0u);
+
+  // Stopped between frames: gone on the next pass, the others go on.
+  const RoutineHandle a = host->StartCoroutine(Steps(&trace, "a", 3));
+  const RoutineHandle b = host->StartCoroutine(Steps(&trace, "b", 3));
+  host->StopCoroutine(a);
+  EXPECT_EQ(engine.routines.Count(), 2u);
+  engine.Step(0.1f);
+  EXPECT_EQ(engine.routines.Count(), 1u);
+  EXPECT_FALSE(b.done());
+}
+
+TEST_F(RoutineTest, DestroyingAComponentStopsOnlyItsRoutinesStillRunning) {
+  auto* other = SceneObject::Create("Other")->AddComponent<Host>();
+  host->StartCoroutine(Steps(&trace, "done", 0));  // finished at once: nothing left to stop
+  const RoutineHandle mine = host->StartCoroutine(Steps(&trace, "mine", 5));
+  const RoutineHandle theirs = other->StartCoroutine(Steps(&trace, "theirs", 5));
+  auto* idle = SceneObject::Create("Idle")->AddComponent<Host>();
+  SceneObject::Destroy(idle);
+  engine.Step(0.1f);
+  EXPECT_FALSE(mine.done());
+  SceneObject::Destroy(host);
+  engine.Step(0.1f);
+  EXPECT_TRUE(mine.done());
+  EXPECT_FALSE(theirs.done());
+  other->StopAllCoroutines();
+  EXPECT_TRUE(theirs.done());
+  EXPECT_EQ(engine.routines.Count(), 2u);  // until the next pass
+  engine.Step(0.1f);
+  EXPECT_EQ(engine.routines.Count(), 0u);
+}
+
 Routine Starter(Trace* trace, Host* host) {
   co_await NextFrame{};
   trace->push_back("starter at frame " + std::to_string(Time::frameCount));

@@ -177,6 +177,50 @@ TEST_F(SceneGraphTest, DestroyAtTheEndOfTheFrameOrAfterADelay) {
   EXPECT_FALSE(refLater);
 }
 
+struct Counter : Component {
+  int updates = 0;
+  int* outside = nullptr;  // counted there too, to be read after it is gone
+  void Update() override {
+    ++updates;
+    if (outside) ++*outside;
+  }
+};
+
+TEST_F(SceneGraphTest, UpdateReachesEveryActiveComponentWithOneEachFrame) {
+  auto* a = Make("A");
+  auto* b = Make("B");
+  auto* inert = Make("Inert");
+  inert->AddComponent<Plain>();
+  auto* first = a->AddComponent<Counter>();
+  auto* paused = b->AddComponent<Counter>();
+  int goneUpdates = 0;
+  auto* gone = Make("Gone")->AddComponent<Counter>();
+  gone->outside = &goneUpdates;
+  engine.Step(0.1f);
+  EXPECT_EQ(first->updates, 1);
+  EXPECT_EQ(paused->updates, 1);
+
+  paused->enabled = false;
+  SceneObject::Destroy(gone->gameObject());
+  engine.Step(0.1f);  // updated once more: still there for the rest of the frame
+  b->SetActive(false);
+  paused->enabled = true;
+  for (int i = 0; i < 3; ++i) engine.Step(0.1f);
+  EXPECT_EQ(paused->updates, 1);  // disabled, then on an inactive object
+  b->SetActive(true);
+  engine.Step(0.1f);
+  EXPECT_EQ(paused->updates, 2);
+  EXPECT_EQ(first->updates, 6);
+  EXPECT_EQ(goneUpdates, 2);
+  EXPECT_EQ(engine.scene.ObjectCount(), 3u);
+
+  // Added later, on an object whose other components have long stopped being updated.
+  auto* late = inert->AddComponent<Counter>();
+  engine.Step(0.1f);
+  engine.Step(0.1f);
+  EXPECT_EQ(late->updates, 2);
+}
+
 TEST_F(SceneGraphTest, DestroyingAComponentKeepsItsObject) {
   auto* obj = Make("Obj");
   Ref<Probe> probe = obj->AddComponent<Probe>();
@@ -236,8 +280,15 @@ struct Stepper : Component {
   void Update() override { ++updates; }
 };
 
+// Has a fixed step and no Update of its own.
+struct FixedOnly : Component {
+  int steps = 0;
+  void FixedUpdate() override { ++steps; }
+};
+
 TEST_F(SceneGraphTest, FixedStepsFollowScaledTimeSeveralInALongFrame) {
   auto* s = Make("S")->AddComponent<Stepper>();
+  auto* fixedOnly = Make("F")->AddComponent<FixedOnly>();
   Time::fixedDeltaTime = 0.02f;
   engine.Step(0.01f);  // starts it; half a step due
   engine.Step(0.01f);  // one step
@@ -248,6 +299,7 @@ TEST_F(SceneGraphTest, FixedStepsFollowScaledTimeSeveralInALongFrame) {
   engine.Step(0.005f);  // the carried halves make one more
   EXPECT_THAT(s->fixedFrames, ElementsAre(2, 3, 3, 5));
   EXPECT_NEAR(Time::fixedTime, 0.08, 1e-6);
+  EXPECT_EQ(fixedOnly->steps, 4);
 
   Time::timeScale = 0;  // paused game time: no fixed steps, updates go on
   engine.Step(1.0f);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace hatchway {
@@ -49,6 +50,30 @@ TEST(NameIndexTest, KeepsTheFirstPositionOfEveryNameThroughGrowth) {
   EXPECT_TRUE(index.empty());
   EXPECT_EQ(index.Find(names[0]), NameIndex::npos);
   EXPECT_EQ(index.TryAdd(names[0], 7), 7u);
+}
+
+TEST(NameIndexTest, HashTellsApartNamesThatDifferInAnyByte) {
+  // Every length around the eight-byte steps, each name changed at every position in turn: the
+  // tail taken with an overlap and the short names taken byte by byte must see each byte.
+  std::unordered_set<std::size_t> hashes;
+  std::size_t names = 0;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    const std::string base(length, 'a');
+    EXPECT_EQ(NameIndex::Hash(base), NameIndex::Hash(std::string(length, 'a')));
+    hashes.insert(NameIndex::Hash(base));
+    ++names;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string changed = base;
+      changed[at] = 'b';
+      hashes.insert(NameIndex::Hash(changed));
+      ++names;
+    }
+  }
+  EXPECT_EQ(hashes.size(), names);
+  // The slot bits (the low ones) differ too for names that differ in one late byte.
+  std::unordered_set<std::size_t> slots;
+  for (int i = 0; i < 256; ++i) slots.insert(NameIndex::Hash("group1/bundle" + std::to_string(i) + ".ab") & 1023);
+  EXPECT_GT(slots.size(), 200u);
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ class CustomScrollRectTest : public ::testing::Test {
     for (auto* root : BuildSceneObjects(ui.engine.scene, data, "nested.json", ui.canvas)) ui.engine.scene.AwakeTree(root);
   }
   // How far a view's content has moved; path from the canvas, e.g. "Outer/Content/Inner".
+  // A view moves its content by the content's anchored position.
   Vector2 Moved(const std::string& view) {
-    const Vector3 p = ui.canvas->Find(view + "/Content")->localPosition;
-    return {p.x, p.y};
+    return static_cast<RectTransform*>(ui.canvas->Find(view + "/Content"))->anchoredPosition;
   }
   CustomScrollRect* Custom(const std::string& view) {
     return ui.canvas->Find(view)->gameObject()->GetComponent<CustomScrollRect>();

@@ -64,8 +64,9 @@ TEST_F(TransformUtilsTest, OneComponentSettersKeepTheOthers) {
   const SetterCase cases[] = {
       {"local position y", [](Transform* t) { TransformUtils::SetLocalPositionY(t, 5); },
        [](Transform* t) { return t->localPosition; }, {1, 5, 3}},
+      // The anchored position places the node too: 20 up.
       {"world position x", [](Transform* t) { TransformUtils::SetPositionX(t, 150); },
-       [](Transform* t) { return t->position(); }, {150, 2, 3}},
+       [](Transform* t) { return t->position(); }, {150, 22, 3}},
       {"local scale z", [](Transform* t) { TransformUtils::SetLocalScaleZ(t, 9); },
        [](Transform* t) { return t->localScale; }, {1, 2, 9}},
       {"anchored position x", [](Transform* t) { TransformUtils::SetAnchoredPositionX(t, 7); },

@@ -2,6 +2,8 @@
 // Fork and join over a range, for work on data nobody else sees yet (a catalogue being
 // built). First-touch page faults dominate such work and run in parallel on other threads,
 // so it is split by count, not by how busy the machine is.
+#include <sched.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <future>
@@ -13,9 +15,13 @@ namespace hatchway {
 // Page faults stop scaling at about this many threads.
 inline constexpr std::size_t kMaxPieces = 8;
 
-// How many threads fork-and-join work here spreads over, the calling one included.
+// How many threads fork-and-join work here spreads over, the calling one included: the cores
+// this process may run on (a phone's app, or taskset, may get fewer than the machine has).
 inline std::size_t ParallelThreads() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxPieces);
+  cpu_set_t mask;
+  const std::size_t cores = sched_getaffinity(0, sizeof mask, &mask) == 0 ? static_cast<std::size_t>(CPU_COUNT(&mask))
+                                                                          : std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cores, 1, kMaxPieces);
 }
 
 // Calls body(piece, begin, end) on consecutive pieces numbered from 0 (below kMaxPieces) that

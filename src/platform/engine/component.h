@@ -1,5 +1,7 @@
 #pragma once
 // Behaviour attached to a scene object. The scene owns components; keep a Ref<T> to one.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,8 +39,11 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  // Overrides do not call this one: it marks the component as one without an Update of its
+  // own, which the frame loop then stops calling.
+  virtual void Update() { inheritsUpdate_ = true; }
+  // The same for the fixed step.
+  virtual void FixedUpdate() { inheritsFixedUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -58,10 +63,14 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
  private:
   friend class SceneObject;
   friend class SceneGraph;
+  friend class RoutineScheduler;
   SceneObject* owner_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool inheritsUpdate_ = false;
+  bool inheritsFixedUpdate_ = false;
+  mutable std::size_t routineCount_ = 0;  // its routines not finished, kept by the scheduler
   std::uint64_t order_ = 0;  // when it was added, for start order
 };
 

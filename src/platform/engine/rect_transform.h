@@ -1,5 +1,7 @@
 #pragma once
-// A user-interface node: a rectangle placed by anchors in its parent's rectangle.
+// A user-interface node: a rectangle placed by anchors in its parent's rectangle. Its pivot sits
+// at the anchored position: anchoredPosition from the anchors' reference point in the parent's
+// rectangle; localPosition moves it further.
 #include <array>
 
 #include "platform/engine/transform.h"
@@ -28,10 +30,15 @@ class RectTransform : public Transform {
   void SetOffsetMax(Vector2 value);
   // In local space, from the parent's rectangle (a root node's rectangle is its size delta).
   Rect rect() const;
+  // The same, and where the anchors put the pivot, for a parent rectangle already known (a walk
+  // down the tree need not climb back up for each node).
+  Rect RectIn(const Rect& parentRect) const;
+  Vector3 PlacementIn(const Rect& parentRect) const;
   // The rectangle's corners in world space: lower left, upper left, upper right, lower right.
   std::array<Vector3, 4> GetWorldCorners() const;
 
   bool isRect() const override { return true; }
+  Vector3 placement() const override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<RectTransform>(*this); }
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/engine/component.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/routine_state.h"
 #include "platform/engine/time.h"
@@ -111,9 +112,10 @@ RoutineHandle RoutineScheduler::Start(Routine r, const Component* owner) {
   s->coro = coro;
   s->scheduler = this;
   s->owner = owner;
+  if (owner) ++owner->routineCount_;
   coro.promise().state = s.get();
   routines_.push_back(s);
-  Resume(s);
+  Resume(*s);
   return RoutineHandle(s);
 }
 
@@ -124,14 +126,19 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
     s->stopRequested = true;  // destroyed when its current step returns
     return;
   }
-  Finish(s);
+  Finish(*s);
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-  // Finish may resume waiters that start routines: walk a snapshot.
-  const auto snapshot = routines_;
-  for (const auto& s : snapshot)
-    if (s->owner == owner && !s->finished) Stop(RoutineHandle(s));
+  // Most components destroyed have no routine: then the list is not walked at all.
+  if (owner && owner->routineCount_ == 0) return;
+  // Finish may resume waiters that start routines: those are not stopped here.
+  const std::size_t end = routines_.size();
+  for (std::size_t i = 0; i < end && !(owner && owner->routineCount_ == 0); ++i) {
+    if (routines_[i]->owner != owner || routines_[i]->finished) continue;
+    const auto s = routines_[i];  // the list may grow meanwhile
+    Stop(RoutineHandle(s));
+  }
 }
 
 bool RoutineScheduler::Ready(RoutineState& s) const {
@@ -156,51 +163,74 @@ bool RoutineScheduler::Ready(RoutineState& s) const {
   return false;
 }
 
-void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
-  s->wait = {};
-  s->running = true;
-  s->coro.resume();
-  s->running = false;
-  auto& promise = s->coro.promise();
+void RoutineScheduler::Resume(RoutineState& s) {
+  s.wait = {};
+  s.running = true;
+  s.coro.resume();
+  s.running = false;
+  auto& promise = s.coro.promise();
   if (promise.error) {
     LogFailure(std::exchange(promise.error, nullptr));
     Finish(s);
-  } else if (s->coro.done() || s->stopRequested) {
+  } else if (s.coro.done() || s.stopRequested) {
     Finish(s);
   }
 }
 
-void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& s) {
-  if (s->finished) return;
-  s->finished = true;
-  if (s->coro) s->coro.destroy();
-  s->coro = {};
-  auto other = std::exchange(s->wait, {}).other;  // what it waited on no longer needs it
-  if (other) std::erase(other->waiters, s);
+void RoutineScheduler::Finish(RoutineState& s) {
+  if (s.finished) return;
+  s.finished = true;
+  ++finished_;
+  if (s.owner) --s.owner->routineCount_;
+  if (s.coro) s.coro.destroy();
+  s.coro = {};
+  auto other = std::exchange(s.wait, {}).other;  // what it waited on no longer needs it
+  if (other) std::erase_if(other->waiters, [&](const auto& w) { return w.get() == &s; });
   // A routine waiting for this one goes on at once, in this frame.
-  for (auto& w : std::exchange(s->waiters, {}))
-    if (!w->finished && w->wait.kind == RoutineWait::Kind::Routine && w->wait.other == s) Resume(w);
+  for (auto& w : std::exchange(s.waiters, {}))
+    if (!w->finished && w->wait.kind == RoutineWait::Kind::Routine && w->wait.other.get() == &s) Resume(*w);
 }
+
+namespace {
+constexpr std::size_t kAhead = 4;
+}  // namespace
 
 void RoutineScheduler::Tick() {
   if (ticking_) return;
   ticking_ = true;
   // Routines started during the pass wait at least until the next frame, so the index walk
-  // over the growing list sees them without resuming them.
+  // over the growing list sees them without resuming them. The list holds every routine alive
+  // while it runs: finished ones are swapped behind the kept ones and cut off at the end.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
-    auto s = routines_[i];
-    if (s->finished || s->running) continue;
-    bool ready = false;
-    try {
-      ready = Ready(*s);
-    } catch (...) {
-      // A condition that throws ends its routine like a step that throws.
-      LogFailure(std::current_exception());
-      Finish(s);
+    // With many routines each state and frame is a cache miss: fetch them some turns ahead.
+    if (i + 2 * kAhead < routines_.size()) __builtin_prefetch(routines_[i + 2 * kAhead].get());
+    if (i + kAhead < routines_.size()) {
+      if (void* frame = routines_[i + kAhead]->coro.address()) __builtin_prefetch(frame);
     }
-    if (ready) Resume(s);
+    RoutineState& s = *routines_[i];
+    if (!s.finished && !s.running) {
+      bool ready = false;
+      try {
+        ready = Ready(s);
+      } catch (...) {
+        // A condition that throws ends its routine like a step that throws.
+        LogFailure(std::current_exception());
+        Finish(s);
+      }
+      if (ready) Resume(s);
+    }
+    if (s.finished) {
+      --finished_;
+      continue;
+    }
+    if (kept != i) std::swap(routines_[kept], routines_[i]);
+    ++kept;
   }
-  std::erase_if(routines_, [](const auto& s) { return s->finished; });
+  routines_.resize(kept);
+  // Some finished after their turn, stopped by a later one.
+  if (finished_ > 0) std::erase_if(routines_, [](const auto& s) { return s->finished; });
+  finished_ = 0;
   ticking_ = false;
 }
 

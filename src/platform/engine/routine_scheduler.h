@@ -25,11 +25,13 @@ class RoutineScheduler {
   std::size_t Count() const { return routines_.size(); }
 
  private:
-  void Resume(const std::shared_ptr<RoutineState>& s);
-  void Finish(const std::shared_ptr<RoutineState>& s);
+  // The state is kept alive by the caller (the list, or a waiter list taken over).
+  void Resume(RoutineState& s);
+  void Finish(RoutineState& s);
   bool Ready(RoutineState& s) const;
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::size_t finished_ = 0;  // entries of routines_ that have finished
   bool ticking_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/engine/rect_transform.h"
@@ -84,9 +85,7 @@ void SceneGraph::Discard(SceneObject* obj) {
   if (!obj || obj->destroyed_) return;
   Unlink(obj);
   DestroyNow(obj);
-  for (auto& o : objects_)
-    if (o->destroyed_) graveyard_.push_back(o);
-  std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+  Sweep();
 }
 
 void SceneGraph::Destroy(SceneObject* obj, float delay) {
@@ -195,32 +194,37 @@ void SceneGraph::StartPending() {
         continue;
       }
       c->started_ = true;
-      updating_.push_back(c);
+      updating_.push_back({c, c.get()});
+      fixedUpdating_.push_back({c, c.get()});
       c->Start();
     }
     startReady_.clear();  // lets go of the components before the next pass looks again
   }
 }
 
-
+// One pass that also drops the destroyed and those found to have no hook of their own.
 template <class Hook>
-void SceneGraph::ForEachUpdating(Hook hook) {
-  for (std::size_t i = 0; i < updating_.size(); ++i) {
-    auto c = updating_[i].lock();
+void SceneGraph::RunPass(std::vector<Updating>& list, bool Component::*inherits, Hook hook) {
+  std::size_t kept = 0;
+  constexpr std::size_t kAhead = 8;  // components fetched that many turns ahead
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    // Only fetched, never read: the component may be gone.
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].address);
+    auto c = list[i].component.lock();
     if (c && c->isActiveAndEnabled()) hook(*c);
+    if (!c || c->destroyed_ || (*c).*inherits) continue;
+    if (kept != i) list[kept] = std::move(list[i]);
+    ++kept;
   }
-  std::erase_if(updating_, [](const auto& w) {
-    auto c = w.lock();
-    return !c || c->destroyed_;
-  });
+  list.resize(kept);
 }
 
 void SceneGraph::UpdateAll() {
-  ForEachUpdating([](Component& c) { c.Update(); });
+  RunPass(updating_, &Component::inheritsUpdate_, [](Component& c) { c.Update(); });
 }
 
 void SceneGraph::FixedUpdateAll() {
-  ForEachUpdating([](Component& c) { c.FixedUpdate(); });
+  RunPass(fixedUpdating_, &Component::inheritsFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
 }
 
 void SceneGraph::BroadcastPause(bool paused) {
@@ -247,6 +251,20 @@ void SceneGraph::DestroyNow(SceneObject* obj) {
   for (auto* child : std::vector<Transform*>(obj->transform_->children())) DestroyNow(child->gameObject());
   for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_)) DestroyComponentNow(c.get());
   obj->destroyed_ = true;
+  unswept_ = true;
+}
+
+void SceneGraph::Sweep() {
+  if (!std::exchange(unswept_, false)) return;
+  std::size_t kept = 0;
+  for (auto& o : objects_) {
+    if (o->destroyed_) {
+      graveyard_.push_back(std::move(o));
+    } else {
+      objects_[kept++] = std::move(o);
+    }
+  }
+  objects_.resize(kept);
 }
 
 void SceneGraph::Unlink(SceneObject* obj) {
@@ -274,9 +292,7 @@ void SceneGraph::ProcessDestroyQueue() {
       }
     }
   }
-  for (auto& o : objects_)
-    if (o->destroyed_) graveyard_.push_back(o);
-  std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+  Sweep();
   graveyard_.clear();
   componentGraveyard_.clear();
 }
@@ -285,9 +301,7 @@ void SceneGraph::UnloadScenesExcept(int keep) {
   for (auto* root : Roots())
     if (root->scene_ != kPersistentScene && root->scene_ != keep) DestroyNow(root);
   // Memory goes at the end of the frame: code of a destroyed object may be running now.
-  for (auto& o : objects_)
-    if (o->destroyed_) graveyard_.push_back(o);
-  std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+  Sweep();
 }
 
 }  // namespace hatchway

@@ -75,8 +75,8 @@ class SceneGraph {
   void DestroyNow(SceneObject* obj);
   void DestroyComponentNow(Component* c);
   void Unlink(SceneObject* obj);
-  template <class Hook>
-  void ForEachUpdating(Hook hook);
+  // Moves the objects destroyed since the last sweep from objects_ to the graveyard.
+  void Sweep();
 
   struct Pending {
     double at;
@@ -88,7 +88,14 @@ class SceneGraph {
   std::vector<std::shared_ptr<SceneObject>> objects_;  // all live objects, creation order
   std::vector<std::weak_ptr<Component>> toStart_;
   std::vector<std::shared_ptr<Component>> startReady_;  // one pass of StartPending
-  std::vector<std::weak_ptr<Component>> updating_;
+  struct Updating {
+    std::weak_ptr<Component> component;
+    const void* address;  // of the component, to fetch it ahead
+  };
+  std::vector<Updating> updating_;
+  std::vector<Updating> fixedUpdating_;
+  template <class Hook>
+  static void RunPass(std::vector<Updating>& list, bool Component::*inherits, Hook hook);
   std::vector<Pending> destroyQueue_;
   std::vector<std::shared_ptr<SceneObject>> graveyard_;
   std::vector<std::shared_ptr<Component>> componentGraveyard_;
@@ -96,6 +103,7 @@ class SceneGraph {
   int scene_ = 0;
   int lastScene_ = 0;
   int building_ = 0;
+  bool unswept_ = false;  // objects_ holds destroyed ones
 };
 
 }  // namespace hatchway

@@ -17,20 +17,23 @@ Transform::Transform(const Transform& o)
 // Each level applies its own scale, then its rotation, then its offset: going through the world
 // rotation and lossy scale instead is wrong once a rotated level sits in a non-uniformly scaled one.
 Vector3 Transform::TransformPoint(Vector3 p) const {
-  const Vector3 inParent = localRotation * Vector3::Scale(localScale, p) + localPosition;
+  const Vector3 inParent = localRotation * Vector3::Scale(localScale, p) + localPosition + placement();
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-  const Vector3 v = localRotation.Inverse() * (inParent - localPosition);
+  const Vector3 v = localRotation.Inverse() * (inParent - localPosition - placement());
   return {SafeDiv(v.x, localScale.x), SafeDiv(v.y, localScale.y), SafeDiv(v.z, localScale.z)};
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vector3 Transform::position() const {
+  const Vector3 inParent = localPosition + placement();
+  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
 
 void Transform::SetPosition(Vector3 world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+  localPosition = (parent_ ? parent_->InverseTransformPoint(world) : world) - placement();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }

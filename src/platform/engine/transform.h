@@ -43,6 +43,9 @@ class Transform : public Component {
   bool IsChildOf(const Transform* other) const;
 
   virtual bool isRect() const { return false; }
+  // Where localPosition counts from in the parent's space: its origin for a plain node, the
+  // anchored place for a user-interface node.
+  virtual Vector3 placement() const { return {}; }
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Transform>(*this); }
 
  private:

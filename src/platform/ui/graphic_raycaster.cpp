@@ -12,10 +12,11 @@ namespace {
 
 float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
-// The same step as Transform::InverseTransformPoint takes for one level; most UI nodes are not
-// turned, and the turn was a third of a hit test.
-Vector3 IntoLocal(const Transform& node, Vector3 inParent) {
-  const Vector3 moved = inParent - node.localPosition;
+// The same step as Transform::InverseTransformPoint takes for one level, with the placement by
+// anchors from the parent's rectangle the walk carries; most UI nodes are not turned, and the
+// turn was a third of a hit test.
+Vector3 IntoLocal(const Transform& node, Vector3 placement, Vector3 inParent) {
+  const Vector3 moved = inParent - node.localPosition - placement;
   const Vector3 v = node.localRotation == Quaternion::identity() ? moved : node.localRotation.Inverse() * moved;
   return {SafeDiv(v.x, node.localScale.x), SafeDiv(v.y, node.localScale.y), SafeDiv(v.z, node.localScale.z)};
 }
@@ -28,7 +29,7 @@ void GraphicRaycaster::RaycastAll(const SceneGraph& graph, Vector2 screenPositio
   screenPoint_ = screenPosition;
   visited_ = canvases_ = 0;
   for (SceneObject* root : graph.Roots()) {
-    if (root->activeSelf()) Walk(*root, {screenPosition.x, screenPosition.y, 0}, {}, nullptr, 0);
+    if (root->activeSelf()) Walk(*root, {screenPosition.x, screenPosition.y, 0}, Rect{}, nullptr, 0);
   }
   std::stable_sort(found_.begin(), found_.end(), [](const Hit& a, const Hit& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
@@ -50,7 +51,7 @@ GraphicRaycaster::Kind GraphicRaycaster::KindOf(const Component& c) {
   return kind;
 }
 
-void GraphicRaycaster::Walk(SceneObject& obj, Vector3 inParent, Vector2 parentSize, const Canvas* outer,
+void GraphicRaycaster::Walk(SceneObject& obj, Vector3 inParent, const Rect& parentRect, const Canvas* outer,
                             std::size_t canvasIndex) {
   const Transform* node = obj.transform();
   Graphic* graphic = nullptr;
@@ -66,20 +67,19 @@ void GraphicRaycaster::Walk(SceneObject& obj, Vector3 inParent, Vector2 parentSi
     }
   }
   const std::size_t depth = visited_++;
-  const Vector3 local = IntoLocal(*node, inParent);
-  Vector2 size;
-  if (node->isRect()) {
-    const auto& rt = static_cast<const RectTransform&>(*node);
-    size = Vector2::Scale(parentSize, rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
-    const float left = -rt.pivot.x * size.x, bottom = -rt.pivot.y * size.y;
-    if (graphic && outer && graphic->raycastTarget && local.x >= left && local.x <= left + size.x &&
-        local.y >= bottom && local.y <= bottom + size.y) {
+  const auto* rt = node->isRect() ? static_cast<const RectTransform*>(node) : nullptr;
+  const Vector3 local = IntoLocal(*node, rt ? rt->PlacementIn(parentRect) : Vector3{}, inParent);
+  Rect r;  // a node that is no rectangle gives its children none
+  if (rt) {
+    r = rt->RectIn(parentRect);
+    if (graphic && outer && graphic->raycastTarget && local.x >= r.x && local.x <= r.x + r.width &&
+        local.y >= r.y && local.y <= r.y + r.height) {
       found_.push_back({outer->sortingOrder, canvasIndex, depth, {&obj, graphic, screenPoint_}});
     }
   }
   for (const Transform* child : node->children()) {
     SceneObject& o = *child->gameObject();
-    if (o.activeSelf() && !o.destroyed()) Walk(o, local, size, outer, canvasIndex);
+    if (o.activeSelf() && !o.destroyed()) Walk(o, local, r, outer, canvasIndex);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/engine/rect_transform.h"
 #include "platform/ui/pointer_event_data.h"
 
 namespace hatchway {
@@ -37,7 +38,7 @@ class GraphicRaycaster {
 
   // inParent: the screen point in the parent's space; parentSize: the parent's rectangle size
   // (none for a plain node), so each node costs one step, not a walk to the root.
-  void Walk(SceneObject& obj, Vector3 inParent, Vector2 parentSize, const Canvas* outer, std::size_t canvasIndex);
+  void Walk(SceneObject& obj, Vector3 inParent, const Rect& parentRect, const Canvas* outer, std::size_t canvasIndex);
   // A screen has few component types: asking each component with dynamic_cast was most of the
   // cost of a hit test, so the answer is kept per type.
   Kind KindOf(const Component& c);

@@ -75,7 +75,9 @@ void ScrollRect::Shift(Vector2 by) {
   const Vector3 world = view->TransformPoint({by.x, by.y, 0}) - view->TransformPoint({0, 0, 0});
   const Vector3 before = c->localPosition;
   c->SetPosition(c->position() + world);
+  // The move belongs to the anchored position, which places the node with its local position.
   c->anchoredPosition = c->anchoredPosition + Flat(c->localPosition - before);
+  c->localPosition = before;
 }
 
 Vector2 ScrollRect::MoveContent(Vector2 by) {

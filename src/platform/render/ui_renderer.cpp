@@ -1,0 +1,175 @@
+#include "platform/render/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "platform/core/parallel_for.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/render/raster.h"
+#include "platform/render/text_render.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace hatchway {
+
+namespace {
+
+// Rows a thread draws at least: below that, starting it costs more than it saves.
+constexpr std::size_t kRowsPerBand = 160;
+
+struct FillCommand {
+  Quad quad;
+  Rgba colour;
+};
+struct ImageCommand {
+  Quad quad;
+  PixelView source;
+  Rgba tint;
+};
+struct MaskCommand {
+  int x, y;
+  Mask mask;
+  Rgba colour;
+};
+using Command = std::variant<FillCommand, ImageCommand, MaskCommand>;
+
+TextStyle StyleOf(const Text& text, float scale) {
+  TextStyle style;
+  style.size = static_cast<float>(text.fontSize) * scale;
+  const int anchor = static_cast<int>(text.alignment);
+  style.horizontal = static_cast<TextHorizontal>(anchor % 3);
+  style.vertical = static_cast<TextVertical>(anchor / 3);
+  return style;
+}
+
+float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+// Turns the user interface into drawing commands, in the order they are drawn.
+class Collector {
+ public:
+  Collector(FontSet& fonts, float screenHeight, float scale) : fonts_(fonts), height_(screenHeight), scale_(scale) {}
+
+  void Canvas(const SceneObject& root) { Visit(root); }
+  std::vector<Command> commands;
+
+ private:
+  void Visit(const SceneObject& obj) {
+    if (!obj.activeInHierarchy()) return;
+    for (const auto& c : obj.components()) {
+      if (c->destroyed() || !c->enabled) continue;
+      if (auto* image = dynamic_cast<const Image*>(c.get())) Add(*image);
+      if (auto* text = dynamic_cast<const Text*>(c.get())) Add(*text);
+    }
+    for (auto* child : obj.transform()->children()) Visit(*child->gameObject());
+  }
+
+  // The node's rectangle on the picture: y runs down from the top of the screen.
+  std::optional<Quad> Place(const Graphic& g) const {
+    auto* rt = g.rectTransform();
+    if (!rt) return std::nullopt;
+    const auto corners = rt->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+    auto at = [&](Vector3 p) { return Vector2{p.x * scale_, (height_ - p.y) * scale_}; };
+    const Vector2 topLeft = at(corners[1]);
+    return Quad{topLeft, at(corners[2]) - topLeft, at(corners[0]) - topLeft};
+  }
+
+  void Add(const Image& image) {
+    const auto quad = Place(image);
+    const Rgba tint = Rgba::From(image.color);
+    if (!quad || tint.a == 0) return;
+    if (image.texture && image.texture->width() > 0 && !image.texture->pixels().empty()) {
+      const PixelView source{image.texture->pixels().data(), static_cast<int>(image.texture->width()),
+                             static_cast<int>(image.texture->height())};
+      commands.push_back(ImageCommand{*quad, source, tint});
+    } else {
+      commands.push_back(FillCommand{*quad, tint});
+    }
+  }
+
+  void Add(const Text& text) {
+    const auto quad = Place(text);
+    const Rgba colour = Rgba::From(text.color);
+    if (!quad || colour.a == 0 || text.text.empty()) return;
+    const float width = Length(quad->u), height = Length(quad->v);
+    auto* rt = text.rectTransform();
+    // Sized with the node, as a scaled parent scales its glyphs.
+    const float nodeScale = rt->rect().width > 0 ? width / (rt->rect().width * scale_) : 1;
+    // Upright in the rectangle's bounds when turned.
+    const float left = std::min({quad->origin.x, quad->origin.x + quad->u.x, quad->origin.x + quad->v.x,
+                                 quad->origin.x + quad->u.x + quad->v.x});
+    const float top = std::min({quad->origin.y, quad->origin.y + quad->u.y, quad->origin.y + quad->v.y,
+                                quad->origin.y + quad->u.y + quad->v.y});
+    const auto layout = LayOutText(fonts_, text.text, width, height, StyleOf(text, scale_ * nodeScale));
+    for (const auto& m : GlyphMasks(fonts_, layout, left, top)) {
+      commands.push_back(
+          MaskCommand{m.x, m.y, {m.image->coverage.data(), m.image->width, m.image->height, m.image->width}, colour});
+    }
+  }
+
+  FontSet& fonts_;
+  float height_;
+  float scale_;
+};
+
+bool HasCanvasAbove(const SceneObject& obj) {
+  for (Transform* t = obj.transform()->parent(); t; t = t->parent())
+    if (t->gameObject()->GetComponent<Canvas>()) return true;
+  return false;
+}
+
+// Canvases that are the root of a tree to draw, in drawing order.
+std::vector<const Canvas*> RootCanvases(const Engine& engine) {
+  std::vector<const Canvas*> out;
+  for (auto* root : engine.scene.Roots()) {
+    for (auto* canvas : root->GetComponentsInChildren<Canvas>()) {
+      if (canvas->enabled && !HasCanvasAbove(*canvas->gameObject())) out.push_back(canvas);
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+}  // namespace
+
+const Bitmap& UiRenderer::Render(const Engine& engine, float scale) {
+  const int width = std::max(1, static_cast<int>(std::lround(engine.screen.width * scale)));
+  const int height = std::max(1, static_cast<int>(std::lround(engine.screen.height * scale)));
+  if (frame_.width() != width || frame_.height() != height) frame_ = Bitmap(width, height);
+
+  fonts_.Trim();
+  const auto canvases = RootCanvases(engine);
+  Color background{0, 0, 0, 1};
+  for (auto* root : engine.scene.Roots()) {
+    if (auto* camera = root->GetComponentInChildren<Camera>(); camera && camera->enabled) {
+      background = camera->backgroundColor;
+      break;
+    }
+  }
+  Rgba clear = Rgba::From(background);
+  clear.a = 255;  // the screen has nothing behind it
+  Collector collector(fonts_, static_cast<float>(engine.screen.height), scale);
+  for (auto* canvas : canvases) collector.Canvas(*canvas->gameObject());
+
+  ParallelFor(static_cast<std::size_t>(height), kRowsPerBand, [&](std::size_t, std::size_t from, std::size_t to) {
+    const Band band{static_cast<int>(from), static_cast<int>(to)};
+    FillQuad(frame_, Quad::Rect(0, band.top, float(width), float(band.bottom - band.top)), clear, band);
+    for (const auto& command : collector.commands) {
+      std::visit(
+          [&](const auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, FillCommand>) FillQuad(frame_, c.quad, c.colour, band);
+            if constexpr (std::is_same_v<C, ImageCommand>) DrawImage(frame_, c.quad, c.source, c.tint, band);
+            if constexpr (std::is_same_v<C, MaskCommand>) DrawMask(frame_, c.x, c.y, c.mask, c.colour, band);
+          },
+          command);
+    }
+  });
+  return frame_;
+}
+
+}  // namespace hatchway

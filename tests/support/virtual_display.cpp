@@ -1,0 +1,119 @@
+#include "support/virtual_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace hatchway::test {
+
+struct VirtualDisplay::Connection {
+  Display* display = nullptr;
+  ~Connection() {
+    if (display) XCloseDisplay(display);
+  }
+};
+
+VirtualDisplay::VirtualDisplay(int width, int height) : x_(std::make_unique<Connection>()) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string fd = std::to_string(fds[1]);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    close(fds[0]);
+    // Xvfb picks a free display number and writes it to the pipe once it accepts clients.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("Xvfb did not start (Debian package xvfb)");
+  }
+  name_ = ":" + number;
+  env_.Set("DISPLAY", name_);
+  env_.Set("WAYLAND_DISPLAY", std::nullopt);
+  env_.Set("SDL_VIDEODRIVER", std::nullopt);
+  x_->display = XOpenDisplay(name_.c_str());
+  if (!x_->display) throw std::runtime_error("cannot connect to Xvfb on " + name_);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  x_.reset();
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+Bitmap VirtualDisplay::Capture(unsigned long window) const {
+  Display* d = x_->display;
+  XSync(d, False);
+  XWindowAttributes attrs;
+  XGetWindowAttributes(d, window, &attrs);
+  XImage* image = XGetImage(d, window, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+  if (!image) throw std::runtime_error("cannot read the window back");
+  Bitmap out(attrs.width, attrs.height);
+  for (int y = 0; y < attrs.height; ++y) {
+    for (int x = 0; x < attrs.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      std::uint8_t* o = out.row(y) + x * 4;
+      o[0] = static_cast<std::uint8_t>((p & image->red_mask) >> 16);
+      o[1] = static_cast<std::uint8_t>((p & image->green_mask) >> 8);
+      o[2] = static_cast<std::uint8_t>(p & image->blue_mask);
+      o[3] = 255;
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+unsigned long VirtualDisplay::FindWindow(int width, int height) const {
+  Display* d = x_->display;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  unsigned long found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(d, children[i], &attrs) && attrs.map_state == IsViewable && attrs.width == width &&
+        attrs.height == height) {
+      found = children[i];
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+namespace {
+
+// X reports the wheel as buttons 4 (up) and 5 (down).
+void Press(Display* d, unsigned long window, int x, int y, unsigned button) {
+  XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
+  XSync(d, False);
+  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  XTestFakeButtonEvent(d, button, False, CurrentTime);
+  XSync(d, False);
+}
+
+}  // namespace
+
+void VirtualDisplay::Click(unsigned long window, int x, int y) const { Press(x_->display, window, x, y, 1); }
+
+void VirtualDisplay::Wheel(unsigned long window, int x, int y, bool up) const {
+  Press(x_->display, window, x, y, up ? 4 : 5);
+}
+
+}  // namespace hatchway::test

@@ -1,0 +1,38 @@
+#pragma once
+// An X server of its own for one test (Xvfb on a free display number), with DISPLAY set to it
+// while it lives. Reads the screen back, and moves, clicks and scrolls the pointer through XTest.
+#include <memory>
+#include <string>
+
+#include "platform/render/bitmap.h"
+#include "support/scoped_env.h"
+
+namespace hatchway::test {
+
+class VirtualDisplay {
+ public:
+  // Throws std::runtime_error when Xvfb cannot start.
+  VirtualDisplay(int width = 1280, int height = 1024);
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  const std::string& name() const { return name_; }
+  // The pixels of an X window as the server holds them, opaque.
+  Bitmap Capture(unsigned long window) const;
+  // A window on the screen of that size, shown; 0 when there is none.
+  unsigned long FindWindow(int width, int height) const;
+  // Moves the pointer to a point of the window and presses and releases the left button.
+  void Click(unsigned long window, int x, int y) const;
+  // Turns the wheel one step there, away from the user (up) or towards.
+  void Wheel(unsigned long window, int x, int y, bool up) const;
+
+ private:
+  int pid_ = -1;
+  std::string name_;
+  ScopedEnv env_;
+  struct Connection;
+  std::unique_ptr<Connection> x_;
+};
+
+}  // namespace hatchway::test
