@@ -132,6 +132,15 @@ TEST_F(StoreListenerTest, AListenerWithoutProcessPurchaseAnswersCompleteAndSaysS
   EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(StoreListenerTest, AnEmptyAdapterCarriesNothingAndAnswersComplete) {
+  StoreListenerAdapter::Adapter empty;
+  EXPECT_EQ(empty.scriptObject(), nullptr);
+  EXPECT_EQ(empty.appdomain, nullptr);
+  empty.OnInitializeFailed(InitializationFailureReason::AppNotKnown, "x");
+  EXPECT_EQ(empty.ProcessPurchase(std::make_shared<PurchaseEventArgs>(std::make_shared<Product>())),
+            PurchaseProcessingResult::Complete);
+}
+
 TEST_F(StoreListenerTest, AnErrorInTheScriptReachesTheService) {
   Listen("Broken");
   try {
