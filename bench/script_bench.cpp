@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/engine/engine.h"
 #include "platform/script/host_ref.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
@@ -86,6 +87,48 @@ void BM_StartupOf1MBModule(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(module.size()));
 }
 
+// One frame of 1,000 script components whose Update does a little Lua work, beside the same
+// number of script functions called from one Lua loop: the cost the component adaptor adds per
+// component and frame.
+constexpr const char* kComponentModule = R"lua(
+MainManager = {}
+function MainManager.Init() end
+Counter = setmetatable({}, {__index = Component})
+Counter.__index = Counter
+function Counter:Update() self.n = (self.n or 0) + 1 end
+)lua";
+
+void BM_FrameOf1000ScriptComponents(benchmark::State& state) {
+  test::ScriptHost host;
+  host.Start(kComponentModule);
+  if (!host.Run("for i = 1, 1000 do SceneObject.Create('c' .. i):AddComponent(Counter) end").empty()) {
+    state.SkipWithError("cannot add the components");
+    return;
+  }
+  Engine& engine = host.res.engine();
+  engine.Step(1.0f / 60);  // starts them
+  for (auto _ : state) engine.Step(1.0f / 60);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void BM_FrameOf1000LuaCallsInALoop(benchmark::State& state) {
+  test::ScriptHost host;
+  host.Start(kComponentModule);
+  lua_State* L = host.L();
+  if (luaL_dostring(L, "local objs = {} for i = 1, 1000 do objs[i] = setmetatable({}, Counter) end "
+                       "return function() for i = 1, 1000 do objs[i]:Update() end end") != LUA_OK) {
+    state.SkipWithError(lua_tostring(L, -1));
+    return;
+  }
+  for (auto _ : state) {
+    lua_pushvalue(L, -1);
+    lua_call(L, 0, 0);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+BENCHMARK(BM_FrameOf1000ScriptComponents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOf1000LuaCallsInALoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimestampBinding);
 BENCHMARK(BM_TimestampRawCFunction);
 BENCHMARK(BM_TimestampRawIndexFunction);

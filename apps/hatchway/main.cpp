@@ -19,6 +19,7 @@
 #include "platform/services/events_log.h"
 #include "platform/services/test_ad_network.h"
 #include "platform/services/test_ad_network_config.h"
+#include "platform/services/test_store.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/pointer_script.h"
 #include "services/time_manager.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     eo.services = MakeDesktopServices(events);
     eo.services.ads = std::make_shared<TestAdNetwork>(
         options->ads.empty() ? TestAdNetworkConfig{} : TestAdNetworkConfig::Load(options->ads), events);
+    eo.services.purchasing = std::make_shared<TestStore>(
+        options->store.empty() ? TestStoreConfig{} : TestStoreConfig::Load(options->store), events);
     Engine engine(std::move(eo));
 
     for (std::size_t i = 0; i < options->timeServers.size() && i < TimeManager::hostAry.size(); ++i) {

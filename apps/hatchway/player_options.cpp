@@ -82,6 +82,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   cli.add_option("--time-port", o.timePort, "SNTP port (default 123)")->check(CLI::Range(1, 65535));
   cli.add_option("--ads", o.ads, "settings of the test ad network (JSON: delays, failures, reward and close times)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--store", o.store, "settings of the test store (JSON: delays, products and how their purchases end)")
+      ->check(CLI::ExistingFile);
   cli.add_option("--input", o.input,
                  "script of pointer inputs at screen points, one a line: TIME press|move|release|tap X Y, or TIME "
                  "wheel X Y DX DY; TIME in seconds since the start or +S after the line before; origin bottom left")

@@ -27,6 +27,7 @@ struct PlayerOptions {
   std::vector<std::string> timeServers;  // replaces the build's two SNTP hosts when given
   std::optional<std::uint16_t> timePort;
   std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults
+  std::filesystem::path store;  // the test store's settings (JSON); absent file: defaults
   std::filesystem::path input;  // a script of timed pointer inputs (platform/ui/pointer_script.h)
   ScreenOutputOptions output;
   Screen screen;

@@ -5,6 +5,7 @@
 #include "ads/interstitial_ad_result.h"
 #include "ads/rewarded_ad_result.h"
 #include "ads/wrap_ads.h"
+#include "ads/wrap_consent.h"
 #include "module_public_key.h"
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/text_asset.h"
@@ -19,7 +20,15 @@
 #include "platform/ui/wrap_ui.h"
 #include "resources/res_manager.h"
 #include "resources/wrap_resources.h"
+#include "platform/engine/scene_object.h"
+#include "platform/script/script_component.h"
+#include "platform/tween/wrap_tweens.h"
+#include "script/component_redirections.h"
+#include "script/list_utils.h"
+#include "script/store_listener_adapter.h"
+#include "script/wrap_store.h"
 #include "services/wrap_services.h"
+#include "ui/wrap_ui_helpers.h"
 
 namespace hatchway {
 
@@ -69,6 +78,7 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
   RegisterDelegate();
   RegisterCrossBindingAdaptor(*appdomain);
   RegisterValueTypeBinder(*appdomain);
+  RegisterRedirection();
   // 10
   const HostType* registry = HostTypes::Find(clrBindingsTypeName);
   auto initialize = registry ? registry->domainStatics.find(clrBindingsInitialize) : decltype(registry->domainStatics)::const_iterator{};
@@ -89,6 +99,12 @@ void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
   WrapServices(domain);
   WrapResources(domain);
   WrapAds(domain);
+  WrapConsent(domain);
+  WrapStore(domain);
+  WrapScriptComponents(domain);
+  WrapTweens(domain);
+  WrapListUtils(domain);
+  WrapUiHelpers(domain);
   for (auto bind : hostBindings) bind(domain);
 }
 
@@ -126,14 +142,23 @@ void ScriptRuntimeManager::RegisterDelegate() {
 }
 
 void ScriptRuntimeManager::RegisterCrossBindingAdaptor(ScriptDomain& domain) {
-  // The component adaptor and StoreListenerAdapter come with the component and store bindings.
+  domain.RegisterCrossBindingAdaptor(std::make_unique<ComponentAdaptor>());
   domain.RegisterCrossBindingAdaptor(std::make_unique<RoutineAdaptor>());
+  domain.RegisterCrossBindingAdaptor(std::make_unique<StoreListenerAdapter>());
 }
 
 void ScriptRuntimeManager::RegisterValueTypeBinder(ScriptDomain& domain) {
   domain.RegisterValueTypeBinder(Vector2Binder());
   domain.RegisterValueTypeBinder(Vector3Binder());
   domain.RegisterValueTypeBinder(QuaternionBinder());
+}
+
+void ScriptRuntimeManager::RegisterRedirection() {
+  // The scene object's methods that take a component type: the forms with a script type are
+  // ours, the forms with a host type name go on to the engine from inside them.
+  const HostType& sceneObject = HostTypes::Of<SceneObject>();
+  appdomain->RegisterRedirection(sceneObject, "AddComponent", AddComponentRedirection);
+  appdomain->RegisterRedirection(sceneObject, "GetComponent", GetComponentRedirection);
 }
 
 void ScriptRuntimeManager::Reset() {

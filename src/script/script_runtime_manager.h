@@ -44,6 +44,7 @@ class ScriptRuntimeManager {
 
  private:
   static void RegisterDelegate();
+  static void RegisterRedirection();
   static void BindHost(ScriptDomain& domain);
 
   static inline std::unique_ptr<ScriptDomain> appdomain;

@@ -272,5 +272,46 @@ TEST_F(SceneGraphTest, StartOrderFollowsExecutionOrderThenAddOrder) {
   Ordered::started = nullptr;
 }
 
+// Counts its update and fixed-step calls, with the frame of each.
+struct Stepper : Component {
+  std::vector<std::int64_t> fixedFrames;
+  int updates = 0;
+  void FixedUpdate() override { fixedFrames.push_back(Time::frameCount); }
+  void Update() override { ++updates; }
+};
+
+// Has a fixed step and no Update of its own.
+struct FixedOnly : Component {
+  int steps = 0;
+  void FixedUpdate() override { ++steps; }
+};
+
+TEST_F(SceneGraphTest, FixedStepsFollowScaledTimeSeveralInALongFrame) {
+  auto* s = Make("S")->AddComponent<Stepper>();
+  auto* fixedOnly = Make("F")->AddComponent<FixedOnly>();
+  Time::fixedDeltaTime = 0.02f;
+  engine.Step(0.01f);  // starts it; half a step due
+  engine.Step(0.01f);  // one step
+  engine.Step(0.05f);  // two and a half
+  engine.Step(0.005f);
+  EXPECT_THAT(s->fixedFrames, ElementsAre(2, 3, 3));
+  EXPECT_EQ(s->updates, 4);
+  engine.Step(0.005f);  // the carried halves make one more
+  EXPECT_THAT(s->fixedFrames, ElementsAre(2, 3, 3, 5));
+  EXPECT_NEAR(Time::fixedTime, 0.08, 1e-6);
+  EXPECT_EQ(fixedOnly->steps, 4);
+
+  Time::timeScale = 0;  // paused game time: no fixed steps, updates go on
+  engine.Step(1.0f);
+  EXPECT_EQ(s->fixedFrames.size(), 4u);
+  Time::timeScale = 1;
+  engine.Step(10.0f);  // a stall: no more than maximumDeltaTime worth of steps
+  EXPECT_EQ(s->fixedFrames.size(), 4u + 16u);
+
+  s->enabled = false;
+  engine.Step(0.1f);
+  EXPECT_EQ(s->fixedFrames.size(), 20u);
+}
+
 }  // namespace
 }  // namespace hatchway

@@ -4,20 +4,23 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/services/test_store.h"
 #include "support/script_host.h"
 
 namespace hatchway {
 namespace {
 
-// The first Lua block of the reference for game teams.
-std::string ExampleModule() {
+// The nth Lua block (from 0) of the reference for game teams.
+std::string ExampleModule(int n = 0) {
   std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/docs/game-module-api.md");
   std::stringstream text;
   text << in.rdbuf();
   const std::string doc = text.str();
-  const auto begin = doc.find("```lua\n");
+  std::size_t begin = std::string::npos, from = 0;
+  for (int i = 0; i <= n; ++i, from = begin + 7)
+    if ((begin = doc.find("```lua\n", from)) == std::string::npos) return "";
   const auto end = doc.find("```", begin + 7);
-  if (begin == std::string::npos || end == std::string::npos) return "";
+  if (end == std::string::npos) return "";
   return doc.substr(begin + 7, end - begin - 7);
 }
 
@@ -34,6 +37,22 @@ TEST(ApiReferenceTest, TheExampleModuleRunsAsWritten) {
   bool went = false;
   for (const auto& line : log.Texts(LogLevel::Info)) went = went || line.rfind("Example: go at ", 0) == 0;
   EXPECT_TRUE(went);
+  for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
+}
+
+TEST(ApiReferenceTest, TheExampleOfEachKindOfAdaptorRunsAsWritten) {
+  const std::string module = ExampleModule(1);
+  ASSERT_FALSE(module.empty());
+  test::ScriptHost host;
+  auto store = std::make_shared<TestStore>(TestStoreConfig{}, nullptr);
+  host.res.engine().services.purchasing = store;
+  LogCapture log;
+  host.Start(module);
+  host.res.Step(2 * 63);
+  for (const char* line : {"Example: awake on Ship", "Example: turned 30 frames", "Example: store ready",
+                           "Example: bought coins_100", "Example: half a second later, "}) {
+    EXPECT_TRUE(log.Contains(LogLevel::Info, line)) << line;
+  }
   for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
 }
 

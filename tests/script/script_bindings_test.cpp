@@ -25,15 +25,7 @@ class ScriptBindingsTest : public ::testing::Test {
   void TearDown() override { BannerAdManager::Reset(); }
   void Step(int frames = 1) { host.res.Step(frames); }
   // The value of a Lua expression, as a string.
-  std::string Eval(const std::string& expr) {
-    lua_State* L = host.L();
-    const std::string error = host.Run("__result = tostring(" + expr + ")");
-    if (!error.empty()) return "error: " + error;
-    lua_getglobal(L, "__result");
-    std::string value = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return value;
-  }
+  std::string Eval(const std::string& expr) { return host.Eval(expr); }
 
   test::ScriptHost host;
   LogCapture log;

@@ -90,4 +90,14 @@ std::string ScriptHost::Run(const std::string& code) {
   return "";
 }
 
+std::string ScriptHost::Eval(const std::string& expr) {
+  const std::string error = Run("__result = tostring(" + expr + ")");
+  if (!error.empty()) return "error: " + error;
+  lua_State* L = this->L();
+  lua_getglobal(L, "__result");
+  std::string value = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  return value;
+}
+
 }  // namespace hatchway::test

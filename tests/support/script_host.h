@@ -27,6 +27,8 @@ class ScriptHost {
 
   // Runs Lua code in the domain; the error message, or "" when it ran.
   std::string Run(const std::string& code);
+  // The value of a Lua expression as tostring gives it, or "error: " and the message.
+  std::string Eval(const std::string& expr);
   lua_State* L() const;
 
   std::string Sign(const std::string& bytes) const;

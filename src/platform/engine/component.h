@@ -42,6 +42,8 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   // Overrides do not call this one: it marks the component as one without an Update of its
   // own, which the frame loop then stops calling.
   virtual void Update() { inheritsUpdate_ = true; }
+  // The same for the fixed step.
+  virtual void FixedUpdate() { inheritsFixedUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -67,6 +69,7 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   bool started_ = false;
   bool destroyed_ = false;
   bool inheritsUpdate_ = false;
+  bool inheritsFixedUpdate_ = false;
   mutable std::size_t routineCount_ = 0;  // its routines not finished, kept by the scheduler
   std::uint64_t order_ = 0;  // when it was added, for start order
 };

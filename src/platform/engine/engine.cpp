@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -81,12 +82,23 @@ void Engine::Step(float dt) {
   DrainPosted();
   scene.StartPending();
   routines.Tick();
+  RunFixedSteps();
   scene.UpdateAll();
   tweens.Advance(Time::deltaTime, Time::unscaledDeltaTime);
   for (auto& hook : frameHooks_) hook(Time::deltaTime);
   events.Process();
   scenes.Tick();
   scene.ProcessDestroyQueue();
+}
+
+void Engine::RunFixedSteps() {
+  fixedBacklog_ += std::min(static_cast<double>(Time::deltaTime), static_cast<double>(Time::maximumDeltaTime));
+  if (Time::fixedDeltaTime <= 0) return;
+  while (fixedBacklog_ >= Time::fixedDeltaTime) {
+    fixedBacklog_ -= Time::fixedDeltaTime;
+    Time::fixedTime += Time::fixedDeltaTime;
+    scene.FixedUpdateAll();
+  }
 }
 
 void Engine::RunRealtime(const std::function<bool()>& stop) {

@@ -56,8 +56,8 @@ class Engine {
   static Engine& Current();
   static bool HasCurrent();
 
-  // One frame: time, posted main-thread work, starts, routines, updates, tweens, pointer events,
-  // scene loads, destruction.
+  // One frame: time, posted main-thread work, starts, routines, fixed steps, updates, tweens,
+  // pointer events, scene loads, destruction.
   void Step(float dt);
   // Steps in real time at the target frame rate until stop() is true.
   void RunRealtime(const std::function<bool()>& stop);
@@ -88,10 +88,13 @@ class Engine {
 
  private:
   void DrainPosted();
+  // The fixed steps that the frame's time has made due.
+  void RunFixedSteps();
 
   std::mutex postedMu_;
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void(float)>> frameHooks_;
+  double fixedBacklog_ = 0;  // scaled time not yet covered by fixed steps
 };
 
 }  // namespace hatchway

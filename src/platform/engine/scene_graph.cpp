@@ -195,26 +195,36 @@ void SceneGraph::StartPending() {
       }
       c->started_ = true;
       updating_.push_back({c, c.get()});
+      fixedUpdating_.push_back({c, c.get()});
       c->Start();
     }
     startReady_.clear();  // lets go of the components before the next pass looks again
   }
 }
 
-void SceneGraph::UpdateAll() {
-  // One pass that also drops the destroyed and those found to have no Update of their own.
+// One pass that also drops the destroyed and those found to have no hook of their own.
+template <class Hook>
+void SceneGraph::RunPass(std::vector<Updating>& list, bool Component::*inherits, Hook hook) {
   std::size_t kept = 0;
   constexpr std::size_t kAhead = 8;  // components fetched that many turns ahead
-  for (std::size_t i = 0; i < updating_.size(); ++i) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
     // Only fetched, never read: the component may be gone.
-    if (i + kAhead < updating_.size()) __builtin_prefetch(updating_[i + kAhead].address);
-    auto c = updating_[i].component.lock();
-    if (c && c->isActiveAndEnabled()) c->Update();
-    if (!c || c->destroyed_ || c->inheritsUpdate_) continue;
-    if (kept != i) updating_[kept] = std::move(updating_[i]);
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].address);
+    auto c = list[i].component.lock();
+    if (c && c->isActiveAndEnabled()) hook(*c);
+    if (!c || c->destroyed_ || (*c).*inherits) continue;
+    if (kept != i) list[kept] = std::move(list[i]);
     ++kept;
   }
-  updating_.resize(kept);
+  list.resize(kept);
+}
+
+void SceneGraph::UpdateAll() {
+  RunPass(updating_, &Component::inheritsUpdate_, [](Component& c) { c.Update(); });
+}
+
+void SceneGraph::FixedUpdateAll() {
+  RunPass(fixedUpdating_, &Component::inheritsFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
 }
 
 void SceneGraph::BroadcastPause(bool paused) {

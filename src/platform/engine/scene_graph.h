@@ -51,6 +51,7 @@ class SceneGraph {
   // Frame passes.
   void StartPending();
   void UpdateAll();
+  void FixedUpdateAll();
   void BroadcastPause(bool paused);
   void ProcessDestroyQueue();
 
@@ -92,6 +93,9 @@ class SceneGraph {
     const void* address;  // of the component, to fetch it ahead
   };
   std::vector<Updating> updating_;
+  std::vector<Updating> fixedUpdating_;
+  template <class Hook>
+  static void RunPass(std::vector<Updating>& list, bool Component::*inherits, Hook hook);
   std::vector<Pending> destroyQueue_;
   std::vector<std::shared_ptr<SceneObject>> graveyard_;
   std::vector<std::shared_ptr<Component>> componentGraveyard_;

@@ -11,8 +11,21 @@ struct Time {
   static inline float unscaledDeltaTime = 0;
   static inline float timeScale = 1;
   static inline std::int64_t frameCount = 0;
+  // The fixed step: FixedUpdate runs once per fixedDeltaTime of scaled time, as many times in a
+  // frame as that time needs, but for at most maximumDeltaTime of it (a long frame does not
+  // snowball into ever more steps).
+  static inline float fixedDeltaTime = 0.02f;
+  static inline float maximumDeltaTime = 1.0f / 3.0f;
+  static inline double fixedTime = 0;  // scaled time of the last fixed step
 
-  static void Reset() { time = unscaledTime = 0; deltaTime = unscaledDeltaTime = 0; timeScale = 1; frameCount = 0; }
+  static void Reset() {
+    time = unscaledTime = fixedTime = 0;
+    deltaTime = unscaledDeltaTime = 0;
+    timeScale = 1;
+    frameCount = 0;
+    fixedDeltaTime = 0.02f;
+    maximumDeltaTime = 1.0f / 3.0f;
+  }
 };
 
 }  // namespace hatchway

@@ -12,22 +12,9 @@ namespace hatchway {
 
 namespace {
 
-// A component of obj whose class is the host type named, or derives from it; null when none.
-Component* FindComponent(const SceneObject& obj, const std::string& typeName) {
-  const HostType* want = HostTypes::Find(typeName);
-  if (!want) throw ScriptError("GetComponent: no host type named " + typeName);
-  for (const auto& c : obj.components()) {
-    const Component& dynamic = *c;
-    const HostType* type = HostTypes::Of(typeid(dynamic));
-    if (!type) type = &HostTypes::Of<Component>();  // a class script code cannot name
-    if (!c->destroyed() && type->IsA(*want)) return c.get();
-  }
-  return nullptr;
-}
-
 int GetComponent(lua_State* L) {
   auto& obj = CheckHost<SceneObject>(L, 1);
-  PushComponent(L, FindComponent(obj, Check<std::string>(L, 2)));
+  PushComponent(L, FindHostComponent(obj, Check<std::string>(L, 2)));
   return 1;
 }
 
@@ -48,6 +35,18 @@ void SetParent(Transform& t, Transform* parent) { t.SetParent(parent); }
 Transform* FindChild(Transform& t, std::string path) { return t.Find(path); }
 
 }  // namespace
+
+Component* FindHostComponent(const SceneObject& obj, const std::string& typeName) {
+  const HostType* want = HostTypes::Find(typeName);
+  if (!want) throw ScriptError("GetComponent: no host type named " + typeName);
+  for (const auto& c : obj.components()) {
+    const Component& dynamic = *c;
+    const HostType* type = HostTypes::Of(typeid(dynamic));
+    if (!type) type = &HostTypes::Of<Component>();  // a class script code cannot name
+    if (!c->destroyed() && type->IsA(*want)) return c.get();
+  }
+  return nullptr;
+}
 
 void WrapEngine(ScriptDomain& domain) {
   ScriptClass::Static(domain, "Time")

@@ -53,6 +53,14 @@ void PushObject(lua_State* L, const ObjectPtr& obj) {
   PushRef(L, HostRef{type, obj, {}, obj.get(), nullptr});
 }
 
+void PushObjectAs(lua_State* L, const ObjectPtr& obj, const HostType& type) {
+  if (!obj) {
+    lua_pushnil(L);
+    return;
+  }
+  PushRef(L, HostRef{&type, obj, {}, obj.get(), nullptr});
+}
+
 void PushComponent(lua_State* L, Component* c) {
   if (!c || c->destroyed()) {
     lua_pushnil(L);

@@ -29,6 +29,9 @@ struct HostRef {
 
 // Pushes nil for null.
 void PushObject(lua_State* L, const ObjectPtr& obj);
+// As the host type given, for an object whose own class has no record (an implementation of an
+// interface script code knows).
+void PushObjectAs(lua_State* L, const ObjectPtr& obj, const HostType& type);
 void PushComponent(lua_State* L, Component* c);
 void PushSceneObject(lua_State* L, SceneObject* obj);
 

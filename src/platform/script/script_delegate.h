@@ -102,6 +102,14 @@ Delegate<Sig> ToDelegate(lua_State* L, int idx) {
       detail::ScriptFunctionKey(L, idx));
 }
 
+// The function at idx as a callback of a named host callback type of that signature (a
+// convertor's target, "TweenSetter<float>"): as ToDelegate, and the convertor must be registered.
+template <class Sig>
+Delegate<Sig> ToHostCallback(lua_State* L, int idx, const char* hostCallback) {
+  if (!lua_isnoneornil(L, idx)) detail::RequireDelegateShape(L, DelegateShape<Sig>::Name(), hostCallback);
+  return ToDelegate<Sig>(L, idx);
+}
+
 template <class Sig>
 struct ScriptValue<Delegate<Sig>> {
   static constexpr const char* name = "function";

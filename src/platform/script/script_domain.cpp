@@ -8,6 +8,8 @@
 #include "platform/script/host_type.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/sandbox.h"
+#include "platform/script/script_class.h"
+#include "platform/script/script_object.h"
 #include "platform/script/script_error.h"
 #include "platform/script/script_value.h"
 #include "platform/script/value_types.h"
@@ -153,6 +155,7 @@ const std::string* ScriptDomain::DelegateConvertor(const std::string& hostCallba
 }
 
 void ScriptDomain::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor) {
+  DeclareHostBase(state(), *adaptor);
   std::string base = adaptor->baseType();
   crossBindings_[std::move(base)] = std::move(adaptor);
 }
@@ -160,6 +163,11 @@ void ScriptDomain::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdapt
 const CrossBindingAdaptor* ScriptDomain::FindCrossBindingAdaptor(std::string_view baseType) const {
   auto it = crossBindings_.find(baseType);
   return it == crossBindings_.end() ? nullptr : it->second.get();
+}
+
+void ScriptDomain::RegisterRedirection(const HostType& type, const char* method, lua_CFunction f) {
+  if (!redirected_.emplace(&type, method).second) return;
+  ScriptClass::Instance(*this, type).Method(method, f);
 }
 
 void ScriptDomain::RegisterValueTypeBinder(const ValueTypeBinder& binder) {

@@ -16,7 +16,13 @@
 
 #include <lua.hpp>
 
+#include "platform/core/object.h"
+
 namespace hatchway {
+
+class ScriptDomain;
+class ScriptObject;
+struct HostType;
 
 struct ScriptCore {
   explicit ScriptCore(lua_State* state) : L(state) {}
@@ -29,6 +35,11 @@ class CrossBindingAdaptor {
  public:
   virtual ~CrossBindingAdaptor() = default;
   virtual const char* baseType() const = 0;
+  // The host-side counterpart of a script object whose type derives from baseType; null where
+  // the host makes it itself (components are attached by the engine).
+  virtual ObjectPtr CreateObject(ScriptDomain&, std::shared_ptr<ScriptObject>) const {
+    return nullptr;
+  }
 };
 
 // Lets the runtime copy one of the engine's value types in and out as a plain value.
@@ -82,6 +93,10 @@ class ScriptDomain {
 
   void RegisterValueTypeBinder(const ValueTypeBinder& binder);
 
+  // Sends script calls of an instance method of a host type to f (already wrapped). The first
+  // redirection registered for a method wins; later ones for it are ignored.
+  void RegisterRedirection(const HostType& type, const char* method, lua_CFunction f);
+
  private:
   void RunPendingModules();
 
@@ -89,6 +104,7 @@ class ScriptDomain {
   std::set<std::string> adapters_;
   std::map<std::string, std::string> convertors_;
   std::map<std::string, std::unique_ptr<CrossBindingAdaptor>, std::less<>> crossBindings_;
+  std::set<std::pair<const HostType*, std::string>> redirected_;
   int pendingModules_ = LUA_NOREF;  // registry ref of the list of compiled module bodies not run yet
 };
 

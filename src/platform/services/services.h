@@ -10,6 +10,7 @@ class Attribution;
 class Social;
 class AppServices;
 class AdService;
+class PurchasingService;
 
 struct Services {
   std::shared_ptr<Analytics> analytics;
@@ -17,6 +18,7 @@ struct Services {
   std::shared_ptr<Social> social;
   std::shared_ptr<AppServices> appServices;
   std::shared_ptr<AdService> ads;
+  std::shared_ptr<PurchasingService> purchasing;
 };
 
 }  // namespace hatchway

@@ -1,8 +1,9 @@
 #include "platform/services/test_ad_network_config.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "platform/services/settings_file.h"
 
 namespace hatchway {
 
@@ -59,14 +60,8 @@ TestAdNetworkConfig TestAdNetworkConfig::FromJson(const nlohmann::json& json) {
 }
 
 TestAdNetworkConfig TestAdNetworkConfig::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (!std::filesystem::exists(file)) return {};
-    throw std::runtime_error("test ad network settings: cannot read " + file.string());
-  }
-  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-  if (json.is_discarded()) throw std::runtime_error("test ad network settings: " + file.string() + " is not JSON");
-  return FromJson(json);
+  const auto json = ReadSettingsFile(file, "test ad network settings");
+  return json ? FromJson(*json) : TestAdNetworkConfig{};
 }
 
 }  // namespace hatchway

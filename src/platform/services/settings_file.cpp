@@ -1,0 +1,20 @@
+#include "platform/services/settings_file.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace hatchway {
+
+std::optional<nlohmann::json> ReadSettingsFile(const std::filesystem::path& file, const char* what) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (!std::filesystem::exists(file)) return std::nullopt;
+    throw std::runtime_error(std::string(what) + ": cannot read " + file.string());
+  }
+  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  if (json.is_discarded()) throw std::runtime_error(std::string(what) + ": " + file.string() + " is not JSON");
+  return json;
+}
+
+}  // namespace hatchway

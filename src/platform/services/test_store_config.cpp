@@ -1,0 +1,92 @@
+#include "platform/services/test_store_config.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/services/settings_file.h"
+
+namespace hatchway {
+
+namespace {
+
+constexpr const char* kInitFailures[] = {"PurchasingUnavailable", "NoProductsAvailable", "AppNotKnown"};
+constexpr const char* kPurchaseFailures[] = {"PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable",
+                                             "SignatureInvalid",      "UserCancelled",           "PaymentDeclined",
+                                             "DuplicateTransaction",  "Unknown"};
+constexpr const char* kOutcomes[] = {"succeed", "failReason", "failDescription", "pending"};
+
+[[noreturn]] void Bad(const std::string& key, const std::string& what) {
+  throw std::runtime_error("test store settings: \"" + key + "\" " + what);
+}
+
+float Seconds(const std::string& key, const nlohmann::json& v) {
+  if (!v.is_number() || v.get<double>() < 0) Bad(key, "must be a number of seconds, 0 or more");
+  return v.get<float>();
+}
+
+std::string Text(const std::string& key, const nlohmann::json& v) {
+  if (!v.is_string()) Bad(key, "must be a string");
+  return v.get<std::string>();
+}
+
+// The index of v among names.
+template <class E, std::size_t N>
+E OneOf(const std::string& key, const nlohmann::json& v, const char* const (&names)[N]) {
+  if (v.is_string())
+    for (std::size_t i = 0; i < N; ++i)
+      if (v == names[i]) return static_cast<E>(i);
+  std::string list;
+  for (const char* n : names) list += std::string(list.empty() ? "\"" : ", \"") + n + "\"";
+  Bad(key, "must be one of " + list);
+}
+
+TestStoreConfig::ProductSettings ProductFrom(const std::string& id, const nlohmann::json& json) {
+  if (!json.is_object()) Bad("products." + id, "must be a JSON object");
+  TestStoreConfig::ProductSettings p;
+  for (const auto& [k, v] : json.items()) {
+    const std::string key = "products." + id + "." + k;
+    if (k == "price") p.price = Text(key, v);
+    else if (k == "outcome") p.outcome = OneOf<TestStoreConfig::Outcome>(key, v, kOutcomes);
+    else if (k == "reason") p.reason = OneOf<PurchaseFailureReason>(key, v, kPurchaseFailures);
+    else if (k == "message") p.message = Text(key, v);
+    else Bad(key, "is not a setting");
+  }
+  return p;
+}
+
+}  // namespace
+
+const char* ToString(InitializationFailureReason r) { return kInitFailures[static_cast<int>(r)]; }
+const char* ToString(PurchaseFailureReason r) { return kPurchaseFailures[static_cast<int>(r)]; }
+
+const TestStoreConfig::ProductSettings& TestStoreConfig::For(const std::string& productId) const {
+  static const ProductSettings defaults;
+  auto it = products.find(productId);
+  return it == products.end() ? defaults : it->second;
+}
+
+TestStoreConfig TestStoreConfig::FromJson(const nlohmann::json& json) {
+  if (!json.is_object()) throw std::runtime_error("test store settings: not a JSON object");
+  TestStoreConfig c;
+  for (const auto& [key, v] : json.items()) {
+    if (key == "initDelay") c.initDelay = Seconds(key, v);
+    else if (key == "purchaseDelay") c.purchaseDelay = Seconds(key, v);
+    else if (key == "initFailure") {
+      if (!(v.is_string() && v.get<std::string>().empty()))
+        c.initFailure = OneOf<InitializationFailureReason>(key, v, kInitFailures);
+    } else if (key == "products") {
+      if (!v.is_object()) Bad(key, "must be a JSON object of product ids");
+      for (const auto& [id, p] : v.items()) c.products[id] = ProductFrom(id, p);
+    } else {
+      Bad(key, "is not a setting");
+    }
+  }
+  return c;
+}
+
+TestStoreConfig TestStoreConfig::Load(const std::filesystem::path& file) {
+  const auto json = ReadSettingsFile(file, "test store settings");
+  return json ? FromJson(*json) : TestStoreConfig{};
+}
+
+}  // namespace hatchway

@@ -1,0 +1,98 @@
+#include "script/wrap_store.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "platform/engine/engine.h"
+#include "platform/script/host_function.h"
+#include "platform/script/script_class.h"
+#include "platform/script/script_domain.h"
+#include "platform/services/purchasing_service.h"
+#include "script/store_listener_adapter.h"
+#include "script/store_script_values.h"
+
+namespace hatchway {
+
+namespace {
+
+template <class E>
+void BindEnum(ScriptDomain& domain, std::initializer_list<std::pair<const char*, E>> values) {
+  auto c = ScriptClass::Static(domain, kScriptEnumName<E>);
+  for (const auto& [name, value] : values) c.Constant(name, static_cast<lua_Integer>(value));
+}
+
+// Purchasing.Initialize(listener, {"coins", ...}): the service holds the listener's Adapter.
+int Initialize(lua_State* L) {
+  if (!Engine::Current().services.purchasing) throw ScriptError("Purchasing.Initialize: no purchasing service");
+  if (lua_type(L, 2) != LUA_TTABLE) ThrowBadArgument(L, 2, "list of product ids");
+  std::vector<ProductDefinition> products;
+  for (lua_Integer i = 1; lua_rawgeti(L, 2, i) != LUA_TNIL; ++i) {
+    products.push_back({Check<std::string>(L, -1), ProductType::Consumable});
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  auto listener = std::dynamic_pointer_cast<StoreListener>(CounterpartOf(L, 1));
+  if (!listener) ThrowBadArgument(L, 1, "script object deriving from StoreListener");
+  Engine::Current().services.purchasing->Initialize(std::move(listener), std::move(products));
+  return 0;
+}
+
+const std::string& ProductId(Product& p) { return p.definition.id; }
+ProductPtr WithID(StoreController& c, std::string id) { return c.WithID(id); }
+void Purchase(StoreController& c, std::string id) { c.InitiatePurchase(id); }
+void Confirm(StoreController& c, ProductPtr p) { c.ConfirmPendingPurchase(p); }
+
+int Products(lua_State* L) {
+  const auto& all = CheckHost<StoreController>(L, 1).products();
+  lua_createtable(L, static_cast<int>(all.size()), 0);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    PushObject(L, all[i]);
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+  return 1;
+}
+
+}  // namespace
+
+void WrapStore(ScriptDomain& domain) {
+  using IR = InitializationFailureReason;
+  BindEnum<IR>(domain, {{"PurchasingUnavailable", IR::PurchasingUnavailable},
+                        {"NoProductsAvailable", IR::NoProductsAvailable},
+                        {"AppNotKnown", IR::AppNotKnown}});
+  using PR = PurchaseFailureReason;
+  BindEnum<PR>(domain, {{"PurchasingUnavailable", PR::PurchasingUnavailable},
+                        {"ExistingPurchasePending", PR::ExistingPurchasePending},
+                        {"ProductUnavailable", PR::ProductUnavailable},
+                        {"SignatureInvalid", PR::SignatureInvalid},
+                        {"UserCancelled", PR::UserCancelled},
+                        {"PaymentDeclined", PR::PaymentDeclined},
+                        {"DuplicateTransaction", PR::DuplicateTransaction},
+                        {"Unknown", PR::Unknown}});
+  using R = PurchaseProcessingResult;
+  BindEnum<R>(domain, {{"Complete", R::Complete}, {"Pending", R::Pending}});
+
+  const HostType& object = HostTypes::Of<Object>();
+  HostTypes::Register<StoreListener>(StoreListenerAdapter::kBaseType, &object);
+  HostTypes::Register<StoreListenerAdapter::Adapter>("StoreListenerAdapter.Adapter", &HostTypes::Of<StoreListener>());
+  HostTypes::Register<ExtensionProvider>("ExtensionProvider", &object);
+  ScriptClass::Instance(domain, HostTypes::Register<StoreController>("StoreController", &object))
+      .Method("products", Bound<Products>)
+      .Method("WithID", HostFunction<&WithID>)
+      .Method("InitiatePurchase", HostFunction<&Purchase>)
+      .Method("ConfirmPendingPurchase", HostFunction<&Confirm>);
+  ScriptClass::Instance(domain, HostTypes::Register<Product>("Product", &object))
+      .Property("id", HostFunction<&ProductId>)
+      .Property("priceString", HostGetter<&Product::priceString>)
+      .Property("availableToPurchase", HostGetter<&Product::availableToPurchase>)
+      .Property("transactionID", HostGetter<&Product::transactionID>)
+      .Property("receipt", HostGetter<&Product::receipt>);
+  ScriptClass::Instance(domain, HostTypes::Register<PurchaseFailureDescription>("PurchaseFailureDescription", &object))
+      .Property("productId", HostGetter<&PurchaseFailureDescription::productId>)
+      .Property("reason", HostGetter<&PurchaseFailureDescription::reason>)
+      .Property("message", HostGetter<&PurchaseFailureDescription::message>);
+  ScriptClass::Instance(domain, HostTypes::Register<PurchaseEventArgs>("PurchaseEventArgs", &object))
+      .Property("purchasedProduct", HostGetter<&PurchaseEventArgs::purchasedProduct>);
+  ScriptClass::Static(domain, "Purchasing").Method("Initialize", Bound<Initialize>);
+}
+
+}  // namespace hatchway

@@ -1,0 +1,44 @@
+// The demo game played past its start: its script component, a tap on its shop button and a
+// test purchase, against the packed demo content served by hatchway-serve.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "e2e/served_content.h"
+
+namespace hatchway::test {
+namespace {
+
+bool Logged(const BootRun& run, const std::string& text) { return run.out.find(text) != std::string::npos; }
+
+TEST(DemoGameTest, ItsScriptComponentUpdatesItsButtonHearsATapAndATestPurchaseCompletes) {
+  const auto& content = PackedContent::Demo();
+  ServeProcess serve(content.content());
+  PlayerFolders player(content);
+  player.ListServers({serve.url()});
+  // The shop button is 400 x 160 at 500 pixels below the middle of the 1080 x 1920 screen; the
+  // second tap is beside it.
+  const auto input = player.persistent().parent_path() / "taps.txt";
+  std::ofstream(input) << "5 tap 540 460\n+0.5 tap 100 1800\n";
+
+  const BootRun run = player.Play(7, {"--input", input.string()});
+  ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
+  EXPECT_TRUE(Logged(run, "MainManager: spinner started on Logo")) << run.out;
+  EXPECT_TRUE(Logged(run, "MainManager: spinner updated 60 frames and ")) << run.out;
+  EXPECT_TRUE(Logged(run, "MainManager: shop button clicked at 540,460")) << run.out << run.err;
+  EXPECT_FALSE(Logged(run, "clicked at 100,1800")) << run.out;
+  EXPECT_TRUE(Logged(run, "MainManager: store ready with 2 products")) << run.out;
+  EXPECT_TRUE(Logged(run, "MainManager: purchase complete: coins_100 test-1")) << run.out;
+
+  std::vector<std::string> store;
+  std::ifstream events(player.persistent() / "events.jsonl");
+  for (std::string line; std::getline(events, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "store") store.push_back(j["step"].get<std::string>());
+  }
+  EXPECT_EQ(store, (std::vector<std::string>{"initialize", "initialized", "purchase", "purchased", "completed"}));
+}
+
+}  // namespace
+}  // namespace hatchway::test
