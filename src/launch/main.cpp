@@ -177,18 +177,19 @@ Routine Main::Run() {
     SceneObject::Destroy(this);
     co_return;
   }
-  // A manifest that cannot be had or used (missing from the package, refused by the catalogue),
-  // or game code that cannot start (a module refused, a start-up that raises), gets the retry
-  // screen and a fresh round from the version check on: a server may answer now, or bring
-  // another content version.
+  // A manifest that cannot be had or used (missing from the package, refused by the catalogue)
+  // gets the retry screen and a fresh round from the version check on: a server may answer now.
   for (;;) {
     co_await DownloadVersionFile();
     co_await DownloadManifestFile();
     const auto& packageFiles = streamingAssetsFileList.value_or(std::vector<std::string>{});
-    if (manifestLineAry.empty() || !ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) {
-      co_await loading->ShowRetry();
-      continue;
-    }
+    if (!manifestLineAry.empty() && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) break;
+    co_await loading->ShowRetry();
+  }
+  // The catalogue is built once a run. Game code that cannot start (a module refused, a
+  // start-up that raises) gets the retry screen; its downloaded bundle is let go, so after the
+  // tap it is fetched again, as the server may have mended it.
+  for (;;) {
     co_await loading->Run();
     if (onScriptStep) onScriptStep(*this);
     const std::optional<std::string> failure = StartGameCode(startupFunc);

@@ -70,21 +70,22 @@ TEST_F(BootServerTest, FetchesVersionManifestAndTheGamesBundlesThenNamesTheScrip
   EXPECT_EQ(gameStarts, 0);
 }
 
-TEST_F(BootServerTest, GameCodeThatCannotStartGetsTheRetryScreenAndAfterTheTapAFreshRound) {
+TEST_F(BootServerTest, GameCodeThatCannotStartGetsTheRetryScreenAndAfterTheTapTriesAgainOnTheSameCatalogue) {
   Serve();
   Start();
   ASSERT_TRUE(BootToScriptStep());
-  const auto versionAsks = [&] {
-    const auto paths = server.Requested();
-    return std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return p.starts_with("/cdn/rs_"); });
-  };
   ASSERT_TRUE(StepUntil(RetryShown));
-  const auto asked = versionAsks();
+  const auto asked = server.Requested().size();
+  const auto items = ResManager::resItemList.size();
   for (int i = 0; i < 60; ++i) engine->Step(1.0f / 60);
-  EXPECT_EQ(versionAsks(), asked) << "nothing is asked until the tap";
+  EXPECT_EQ(server.Requested().size(), asked) << "nothing is asked until the tap";
+  log.Clear();
   FindLoading()->button->Click();
-  ASSERT_TRUE(StepUntil([&] { return versionAsks() > asked; }));
+  ASSERT_TRUE(BootToScriptStep()) << "the game code is tried again";
   EXPECT_TRUE(StepUntil(RetryShown)) << "the same content, the same failure, the retry screen again";
+  // No new version check nor manifest: the catalogue stays as it was built, once.
+  EXPECT_EQ(server.Requested().size(), asked);
+  EXPECT_EQ(ResManager::resItemList.size(), items);
 }
 
 TEST_F(BootServerTest, AManifestTheCatalogueRefusesGetsTheRetryScreenAndAFreshDownload) {
