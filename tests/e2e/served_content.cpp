@@ -95,12 +95,7 @@ ServeProcess::ServeProcess(const fs::path& content, std::vector<std::string> swi
   url_ = *line;
 }
 
-std::vector<std::string> ServeProcess::Requests() const {
-  std::vector<std::string> lines;
-  std::ifstream in(dir_ / "requests.log");
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> ServeProcess::Requests() const { return ReadLines(dir_ / "requests.log"); }
 
 bool BootRun::reachedScript() const { return out.find("hatchway: the boot reached the script step") != out.npos; }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "integration/file_text.h"
 #include "launch/builtin_game_code.h"
 #include "launch/launch_components.h"
 #include "launch/loading.h"
@@ -145,12 +146,7 @@ class BootFixture : public ::testing::Test {
     return ids;
   }
 
-  std::vector<std::string> Events() const {
-    std::vector<std::string> lines;
-    std::ifstream in(tmp / "persistent" / kEventsLogFileName);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Events() const { return ReadLines(tmp / "persistent" / kEventsLogFileName); }
 
   TempDir tmp;
   std::chrono::milliseconds millis{0};

@@ -18,19 +18,14 @@
 #include "platform/services/attribution.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/social.h"
+#include "integration/file_text.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
 namespace {
 
 using ::testing::ElementsAre;
-
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::ReadLines;
 
 TEST(DesktopServicesTest, EveryCallIsOneLineInOrderWithItsTime) {
   test::TempDir dir;

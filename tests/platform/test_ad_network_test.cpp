@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "integration/file_text.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {
@@ -29,8 +30,7 @@ class TestAdNetworkTest : public ::testing::Test {
   // The "step" of each line of the events log, with its "format" when it has one.
   std::vector<std::string> Steps() const {
     std::vector<std::string> out;
-    std::ifstream in(dir / "events.jsonl");
-    for (std::string line; std::getline(in, line);) {
+    for (const auto& line : ReadLines(dir / "events.jsonl")) {
       const auto j = nlohmann::json::parse(line);
       EXPECT_EQ(j.at("kind"), "adNetwork");
       EXPECT_TRUE(j.at("t").is_number());

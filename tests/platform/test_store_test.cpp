@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "integration/file_text.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {
@@ -58,8 +59,7 @@ class TestStoreTest : public ::testing::Test {
   // "step product" of each line of the events log.
   std::vector<std::string> Steps() const {
     std::vector<std::string> out;
-    std::ifstream in(dir / "events.jsonl");
-    for (std::string line; std::getline(in, line);) {
+    for (const auto& line : ReadLines(dir / "events.jsonl")) {
       const auto j = nlohmann::json::parse(line);
       EXPECT_EQ(j.at("kind"), "store");
       out.push_back(j.at("step").get<std::string>() + (j.contains("product") ? " " + j["product"].get<std::string>() : ""));
