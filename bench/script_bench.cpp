@@ -1,13 +1,17 @@
-// The script host's costs. A Lua call into a host binding (a static property, a function with a
-// string argument) beside a raw Lua C function that does the same work in the same run, aim
-// within 1.5x (for the property also beside a raw __index function); and the start-up of a 1 MB game code module from its signed bundle (open, check
-// the signature, compile, bind, run).
+// The script host's costs. A Lua call into a host binding beside a raw Lua C function that does
+// the same work in the same run, aim within 1.5x: a function with a string argument beside a raw
+// function; a static property and a property of a host object beside a raw __index function (a
+// property read is a metamethod call whoever serves it; the plain raw call is there too). And the
+// start-up of a 1 MB game code module from its signed bundle (open, check the signature, compile,
+// bind, run).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
 #include "platform/script/host_ref.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
@@ -27,6 +31,25 @@ int RawTimestamp(lua_State* L) {
 int RawTimestampIndex(lua_State* L) {
   if (std::strcmp(lua_tostring(L, 2), "timestamp") != 0) return 0;
   return RawTimestamp(L);
+}
+
+// A host object as a plain binding would give it: a userdata holding the pointer.
+constexpr const char* kRawTransform = "raw Transform";
+
+int RawTransformIndex(lua_State* L) {
+  auto* transform = *static_cast<Transform**>(luaL_checkudata(L, 1, kRawTransform));
+  if (std::strcmp(lua_tostring(L, 2), "childCount") != 0) return 0;
+  lua_pushinteger(L, transform->childCount());
+  return 1;
+}
+
+void PushRawTransform(lua_State* L, Transform* transform) {
+  *static_cast<Transform**>(lua_newuserdatauv(L, sizeof transform, 0)) = transform;
+  if (luaL_newmetatable(L, kRawTransform)) {
+    lua_pushcfunction(L, RawTransformIndex);
+    lua_setfield(L, -2, "__index");
+  }
+  lua_setmetatable(L, -2);
 }
 
 int RawGetResItem(lua_State* L) {
@@ -49,6 +72,11 @@ void RunLoop(benchmark::State& state, const std::string& body) {
   lua_setfield(L, -2, "__index");
   lua_setmetatable(L, -2);
   lua_setglobal(L, "RawTime");
+  Transform* transform = SceneObject::Create("Panel")->transform();
+  PushComponent(L, transform);
+  lua_setglobal(L, "panel");
+  PushRawTransform(L, transform);
+  lua_setglobal(L, "rawPanel");
   const int iterations = 1000;
   const std::string code = "return function() local r for i = 1, " + std::to_string(iterations) + " do r = " + body +
                            " end return r end";
@@ -67,6 +95,9 @@ void RunLoop(benchmark::State& state, const std::string& body) {
 void BM_TimestampBinding(benchmark::State& state) { RunLoop(state, "TimeManager.timestamp"); }
 void BM_TimestampRawCFunction(benchmark::State& state) { RunLoop(state, "raw_timestamp()"); }
 void BM_TimestampRawIndexFunction(benchmark::State& state) { RunLoop(state, "RawTime.timestamp"); }
+void BM_PropertyOfAHostObjectBinding(benchmark::State& state) { RunLoop(state, "panel.childCount"); }
+void BM_PropertyOfAHostObjectRawIndexFunction(benchmark::State& state) { RunLoop(state, "rawPanel.childCount"); }
+void BM_MethodOfAHostObjectLookedUp(benchmark::State& state) { RunLoop(state, "panel.SetParent"); }
 void BM_GetResItemBinding(benchmark::State& state) { RunLoop(state, "ResManager.GetResItem('dll.bytes')"); }
 void BM_GetResItemRawCFunction(benchmark::State& state) { RunLoop(state, "raw_GetResItem('dll.bytes')"); }
 
@@ -132,6 +163,9 @@ BENCHMARK(BM_FrameOf1000LuaCallsInALoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimestampBinding);
 BENCHMARK(BM_TimestampRawCFunction);
 BENCHMARK(BM_TimestampRawIndexFunction);
+BENCHMARK(BM_PropertyOfAHostObjectBinding);
+BENCHMARK(BM_PropertyOfAHostObjectRawIndexFunction);
+BENCHMARK(BM_MethodOfAHostObjectLookedUp);
 BENCHMARK(BM_GetResItemBinding);
 BENCHMARK(BM_GetResItemRawCFunction);
 BENCHMARK(BM_StartupOf1MBModule)->Unit(benchmark::kMillisecond);

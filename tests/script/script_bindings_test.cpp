@@ -4,7 +4,10 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
 #include "platform/script/script_delegate.h"
+#include "platform/script/host_function.h"
+#include "platform/script/script_class.h"
 #include "platform/script/script_domain.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -139,6 +142,37 @@ TEST_F(ScriptBindingsTest, SceneObjectsTransformsAndComponentsAreReachedByTypeNa
   ASSERT_EQ(host.Run("panel = SceneObject.Find('Main').transform"), "");
   EXPECT_NE(Eval("select(2, pcall(panel.SetParent, panel, 5))").find("Transform expected, got number"),
             std::string::npos);
+}
+
+int ShadowName(lua_State* L) {
+  lua_pushliteral(L, "shadowed");
+  return 1;
+}
+int ShadowSet(lua_State* L) {
+  lua_pushvalue(L, 3);
+  lua_setglobal(L, "assigned");
+  return 0;
+}
+
+// Host members are looked up once per type and key; a member registered later on a derived type
+// still shadows the inherited one that was found before.
+TEST_F(ScriptBindingsTest, AMemberRegisteredAfterAReadShadowsTheInheritedOne) {
+  SceneObject::Create("Panel");
+  ASSERT_EQ(host.Run(R"(
+    tr = SceneObject.Find("Panel").transform
+    before = tr.name .. "/" .. tostring(tr.enabled) .. "/" .. type(tr.SetParent)
+    tr.enabled = false
+  )"), "");
+  EXPECT_EQ(Eval("before"), "Panel/true/function");
+  EXPECT_EQ(Eval("tr.enabled"), "false");
+  ScriptClass::Instance(*ScriptRuntimeManager::domain(), HostTypes::Of<Transform>())
+      .Property("name", ShadowName)
+      .Property("enabled", HostGetter<&Component::enabled>, ShadowSet);
+  ASSERT_EQ(host.Run("tr.enabled = 'via the new setter'"), "");
+  EXPECT_EQ(Eval("tr.name"), "shadowed");
+  EXPECT_EQ(Eval("assigned"), "via the new setter");
+  EXPECT_EQ(Eval("tr.enabled"), "false");
+  EXPECT_EQ(Eval("SceneObject.Find('Panel').name"), "Panel");  // other types keep theirs
 }
 
 TEST_F(ScriptBindingsTest, TextsAndButtonsOfTheInterfaceAreDrivenFromLua) {

@@ -69,7 +69,7 @@ void PushComponent(lua_State* L, Component* c) {
   const Component& dynamic = *c;
   const HostType* type = HostTypes::Of(typeid(dynamic));
   if (!type) type = &HostTypes::Of<Component>();
-  auto gone = [](const void* p) { return dynamic_cast<const Component*>(static_cast<const Object*>(p))->destroyed(); };
+  auto gone = [](const void* p) { return static_cast<const Component*>(static_cast<const Object*>(p))->destroyed(); };
   PushRef(L, HostRef{type, nullptr, c->SharedFromThis(), static_cast<Object*>(c), gone});
 }
 
@@ -90,11 +90,18 @@ ObjectPtr SharedObject(const HostRef& ref) {
   return ObjectPtr(std::move(locked), static_cast<Object*>(ref.ptr));
 }
 
+namespace {
+char hostMetatableMark;  // its address keys the mark
+}  // namespace
+
+void MarkHostMetatable(lua_State* L) {
+  lua_pushboolean(L, 1);
+  lua_rawsetp(L, -2, &hostMetatableMark);
+}
+
 HostRef* ToHostRef(lua_State* L, int idx) {
   if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
-  lua_pushliteral(L, "__gc");
-  lua_rawget(L, -2);
-  const bool ours = lua_tocfunction(L, -1) == &CollectHostRef;
+  const bool ours = lua_rawgetp(L, -1, &hostMetatableMark) == LUA_TBOOLEAN;
   lua_pop(L, 2);
   return ours ? static_cast<HostRef*>(lua_touserdata(L, idx)) : nullptr;
 }

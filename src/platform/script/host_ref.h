@@ -35,8 +35,10 @@ void PushObjectAs(lua_State* L, const ObjectPtr& obj, const HostType& type);
 void PushComponent(lua_State* L, Component* c);
 void PushSceneObject(lua_State* L, SceneObject* obj);
 
-// The __gc of host references; also what tells them from other userdata.
+// The __gc of host references.
 int CollectHostRef(lua_State* L);
+// Marks the metatable at the top as one of host references, which tells them from other userdata.
+void MarkHostMetatable(lua_State* L);
 
 // The host reference at idx, or null when the value there is not one.
 HostRef* ToHostRef(lua_State* L, int idx);

@@ -37,7 +37,9 @@ class HostTypes {
   static const HostType* Of(const std::type_info& type);
   template <class T>
   static const HostType& Of() {
-    return Require(typeid(T));
+    // Records are never removed or moved, so one lookup per class will do.
+    static const HostType* const record = &Require(typeid(T));
+    return *record;
   }
   static const HostType* Find(std::string_view name);
   // Names a type without a record of its own (a static class, a record the host lacks).

@@ -50,18 +50,93 @@ bool FindMember(lua_State* L, const HostType* type, const char* which) {
   return false;
 }
 
+// What a host object's key resolved to, per type, so a read walks the type chain only once per
+// key: a getter is kept as a light userdata (methods and constants are never one), a method or
+// constant as itself. Registrations clear every cache (ClearMemberCaches), as they may shadow a
+// member found on a parent.
+char memberCaches;  // registry key of the list of every type's two caches
+
+lua_CFunction AsFunction(void* p) { return reinterpret_cast<lua_CFunction>(p); }
+void* AsPointer(lua_CFunction f) { return reinterpret_cast<void*>(f); }
+
+// Stores the value at the top under the key at 2 in the cache at upvalue `cache`.
+void Remember(lua_State* L, int cache) {
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, lua_upvalueindex(cache));
+}
+
 int InstanceIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  switch (lua_rawget(L, lua_upvalueindex(2))) {
+    case LUA_TLIGHTUSERDATA:
+      return AsFunction(lua_touserdata(L, -1))(L);
+    case LUA_TNIL:
+      lua_pop(L, 1);
+      break;
+    default:
+      return 1;
+  }
   auto* type = static_cast<const HostType*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (FindMember(L, type, "methods")) return 1;
-  if (FindMember(L, type, "getters")) return CallAccessor(L);
+  if (FindMember(L, type, "methods")) {
+    Remember(L, 2);
+    return 1;
+  }
+  if (FindMember(L, type, "getters")) {
+    const lua_CFunction get = lua_tocfunction(L, -1);
+    lua_pushlightuserdata(L, AsPointer(get));
+    Remember(L, 2);
+    lua_pop(L, 1);
+    return CallAccessor(L);
+  }
   lua_pushnil(L);
   return 1;
 }
 
 int InstanceNewIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TFUNCTION) return CallAccessor(L);
+  lua_pop(L, 1);
   auto* type = static_cast<const HostType*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (FindMember(L, type, "setters")) return CallAccessor(L);
+  if (FindMember(L, type, "setters")) {
+    Remember(L, 2);
+    return CallAccessor(L);
+  }
   return luaL_error(L, "cannot set %s.%s", type->name.c_str(), lua_tostring(L, 2));
+}
+
+// Pushes a new cache table, listed for clearing.
+void NewMemberCache(lua_State* L) {
+  lua_newtable(L);
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &memberCaches) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &memberCaches);
+  }
+  lua_pushvalue(L, -2);
+  lua_rawseti(L, -2, static_cast<lua_Integer>(lua_rawlen(L, -2)) + 1);
+  lua_pop(L, 1);
+}
+
+void ClearMemberCaches(lua_State* L) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &memberCaches) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    return;
+  }
+  const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+  for (lua_Integer i = 1; i <= count; ++i) {
+    lua_rawgeti(L, -1, i);
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+      lua_pop(L, 1);
+      lua_pushvalue(L, -1);
+      lua_pushnil(L);
+      lua_rawset(L, -4);  // clearing a field during the traversal is allowed
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
 }
 
 int Equal(lua_State* L) {
@@ -97,13 +172,16 @@ void PushTypeMetatable(lua_State* L, const HostType& type) {
   lua_pushliteral(L, "host object");
   lua_setfield(L, -2, "__metatable");
   lua_pushlightuserdata(L, const_cast<HostType*>(&type));
-  lua_pushcclosure(L, InstanceIndex, 1);
+  NewMemberCache(L);
+  lua_pushcclosure(L, InstanceIndex, 2);
   lua_setfield(L, -2, "__index");
   lua_pushlightuserdata(L, const_cast<HostType*>(&type));
-  lua_pushcclosure(L, InstanceNewIndex, 1);
+  NewMemberCache(L);
+  lua_pushcclosure(L, InstanceNewIndex, 2);
   lua_setfield(L, -2, "__newindex");
   lua_pushcfunction(L, CollectHostRef);
   lua_setfield(L, -2, "__gc");
+  MarkHostMetatable(L);
   lua_pushcfunction(L, Equal);
   lua_setfield(L, -2, "__eq");
   lua_pushcfunction(L, ToString);
@@ -153,6 +231,7 @@ void RawSet(lua_State* L, const char* name) {
 }  // namespace
 
 void ScriptClass::PushMembers(const char* which) const {
+  ClearMemberCaches(L_);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, ref_);
   lua_getfield(L_, -1, which);
   lua_remove(L_, -2);
