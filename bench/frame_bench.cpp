@@ -72,6 +72,30 @@ BENCHMARK(BM_FrameWithSuspendedRoutines)
     ->Args({100000, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The two passes apart, to see which one grows with the scene.
+void BM_FrameWithUpdatesOnly(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  Engine engine;
+  for (int i = 0; i < objects; ++i) SceneObject::Create("Object " + std::to_string(i))->AddComponent<Ticker>();
+  engine.Step(1.0f / 60);
+  for (auto _ : state) engine.Step(1.0f / 60);
+  PerObject(state, objects);
+}
+BENCHMARK(BM_FrameWithUpdatesOnly)->ArgName("objects")->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithRoutinesOnly(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  Engine engine;
+  int resumes = 0;
+  for (int i = 0; i < objects; ++i) {
+    SceneObject::Create("Object " + std::to_string(i))->AddComponent<Inert>()->StartCoroutine(EveryFrame(&resumes));
+  }
+  engine.Step(1.0f / 60);
+  for (auto _ : state) engine.Step(1.0f / 60);
+  PerObject(state, objects);
+}
+BENCHMARK(BM_FrameWithRoutinesOnly)->ArgName("objects")->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_FrameWithoutWork(benchmark::State& state) {
   const int objects = static_cast<int>(state.range(0));
   Engine engine;

@@ -221,6 +221,49 @@ TEST_F(SceneGraphTest, UpdateReachesEveryActiveComponentWithOneEachFrame) {
   EXPECT_EQ(late->updates, 2);
 }
 
+struct CopiedCounter : Copyable<CopiedCounter, Counter> {};
+
+// Whether an object is active is kept up to date rather than read off the tree each frame: it
+// follows moves between parents, copies, and components added below an inactive parent.
+TEST_F(SceneGraphTest, TheUpdatePassFollowsTheTreeAsObjectsMoveAndAreCopied) {
+  auto* off = Make("Off");
+  auto* on = Make("On");
+  off->SetActive(false);
+  auto* mover = Make("Mover", on);
+  auto* below = Make("Below", mover);
+  auto* moving = below->AddComponent<CopiedCounter>();
+  engine.Step(0.1f);
+  ASSERT_EQ(moving->updates, 1);
+
+  mover->transform()->SetParent(off->transform());
+  engine.Step(0.1f);
+  EXPECT_FALSE(below->activeInHierarchy());
+  EXPECT_FALSE(moving->isActiveAndEnabled());
+  EXPECT_EQ(moving->updates, 1);
+  auto* underOff = Make("Late", mover)->AddComponent<Counter>();
+  engine.Step(0.1f);
+  EXPECT_EQ(underOff->updates, 0);
+
+  mover->transform()->SetParent(nullptr);
+  engine.Step(0.1f);
+  EXPECT_TRUE(below->activeInHierarchy());
+  EXPECT_EQ(moving->updates, 2);
+
+  // A copy of an inactive tree is inactive all through until it is turned on.
+  mover->SetActive(false);
+  SceneObject* copy = SceneObject::Instantiate(*mover);
+  auto* copied = copy->transform()->GetChild(0)->gameObject()->GetComponent<CopiedCounter>();
+  ASSERT_NE(copied, nullptr);
+  const int before = copied->updates;
+  engine.Step(0.1f);
+  EXPECT_FALSE(copied->isActiveAndEnabled());
+  EXPECT_EQ(copied->updates, before);
+  copy->SetActive(true);
+  engine.Step(0.1f);
+  EXPECT_TRUE(copied->isActiveAndEnabled());
+  EXPECT_FALSE(moving->isActiveAndEnabled());  // the original stays off
+}
+
 TEST_F(SceneGraphTest, DestroyingAComponentKeepsItsObject) {
   auto* obj = Make("Obj");
   Ref<Probe> probe = obj->AddComponent<Probe>();

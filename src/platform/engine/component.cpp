@@ -10,7 +10,8 @@ Component::~Component() = default;
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled && !destroyed_ && owner_ && owner_->activeInHierarchy();
+  // A destroyed owner has destroyed its components first.
+  return enabled && !destroyed_ && owner_ && ownerActive_;
 }
 
 const std::string& Component::name() const {

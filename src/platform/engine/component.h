@@ -70,6 +70,7 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   bool destroyed_ = false;
   bool inheritsUpdate_ = false;
   bool inheritsFixedUpdate_ = false;
+  bool ownerActive_ = true;  // the owner's activeInHierarchy, kept here for the update passes
   mutable std::size_t routineCount_ = 0;  // its routines not finished, kept by the scheduler
   std::uint64_t order_ = 0;  // when it was added, for start order
 };

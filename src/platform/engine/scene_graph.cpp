@@ -194,8 +194,8 @@ void SceneGraph::StartPending() {
         continue;
       }
       c->started_ = true;
-      updating_.push_back({c, c.get()});
-      fixedUpdating_.push_back({c, c.get()});
+      updating_.push_back({c});
+      fixedUpdating_.push_back({c});
       c->Start();
     }
     startReady_.clear();  // lets go of the components before the next pass looks again
@@ -208,11 +208,10 @@ void SceneGraph::RunPass(std::vector<Updating>& list, bool Component::*inherits,
   std::size_t kept = 0;
   constexpr std::size_t kAhead = 8;  // components fetched that many turns ahead
   for (std::size_t i = 0; i < list.size(); ++i) {
-    // Only fetched, never read: the component may be gone.
-    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].address);
-    auto c = list[i].component.lock();
-    if (c && c->isActiveAndEnabled()) hook(*c);
-    if (!c || c->destroyed_ || (*c).*inherits) continue;
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].component.get());
+    Component* c = list[i].component.get();
+    if (c->isActiveAndEnabled()) hook(*c);
+    if (c->destroyed_ || c->*inherits) continue;
     if (kept != i) list[kept] = std::move(list[i]);
     ++kept;
   }
@@ -270,6 +269,7 @@ void SceneGraph::Sweep() {
 void SceneGraph::Unlink(SceneObject* obj) {
   if (auto* p = obj->transform_->parent()) std::erase(p->children_, obj->transform_);
   obj->transform_->parent_ = nullptr;
+  obj->RefreshHierarchyActive();
 }
 
 void SceneGraph::ProcessDestroyQueue() {

@@ -88,9 +88,10 @@ class SceneGraph {
   std::vector<std::shared_ptr<SceneObject>> objects_;  // all live objects, creation order
   std::vector<std::weak_ptr<Component>> toStart_;
   std::vector<std::shared_ptr<Component>> startReady_;  // one pass of StartPending
+  // Held strongly, so a pass touches no reference count: a destroyed component stays until
+  // the next pass drops it, and nothing but its flags is read before then.
   struct Updating {
-    std::weak_ptr<Component> component;
-    const void* address;  // of the component, to fetch it ahead
+    std::shared_ptr<Component> component;
   };
   std::vector<Updating> updating_;
   std::vector<Updating> fixedUpdating_;

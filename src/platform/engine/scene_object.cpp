@@ -29,16 +29,21 @@ void SceneObject::DontDestroyOnLoad(SceneObject* obj) {
   if (obj) obj->graph_.DontDestroyOnLoad(obj);
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject()->active_) return false;
-  return !destroyed_;
+bool SceneObject::activeInHierarchy() const { return hierarchyActive_ && !destroyed_; }
+
+void SceneObject::RefreshHierarchyActive() {
+  if (!transform_) return;  // not placed yet: counts as active
+  const Transform* parent = transform_->parent();
+  hierarchyActive_ = active_ && (!parent || parent->gameObject()->hierarchyActive_);
+  for (auto& c : components_) c->ownerActive_ = hierarchyActive_;
+  for (auto* child : transform_->children()) child->gameObject()->RefreshHierarchyActive();
 }
 
 void SceneObject::SetActive(bool value) {
   if (value == active_) return;
   const bool was = activeInHierarchy();
   active_ = value;
+  RefreshHierarchyActive();
   const bool now = activeInHierarchy();
   if (was != now) graph_.OnActiveChanged(this, now);
 }
@@ -52,7 +57,11 @@ bool SceneObject::survivesSceneLoad() const {
 Component* SceneObject::Attach(std::shared_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
-  if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
+  if (!transform_) {
+    transform_ = dynamic_cast<Transform*>(raw);
+    RefreshHierarchyActive();
+  }
+  raw->ownerActive_ = hierarchyActive_;
   components_.push_back(std::move(c));
   graph_.OnAttached(raw);
   return raw;

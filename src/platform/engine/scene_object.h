@@ -92,11 +92,15 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     for (auto* child : transform_->children()) child->gameObject()->VisitTree(includeInactive, f);
   }
   void PropagateActive(bool wasActive);
+  // Brings hierarchyActive_ of this object and those below it up to date, after its own flag or
+  // its place in the tree changed.
+  void RefreshHierarchyActive();
 
   SceneGraph& graph_;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
   bool active_ = true;
+  bool hierarchyActive_ = true;  // active_ here and above, also kept by each component
   bool destroyed_ = false;
   int scene_ = 0;  // the scene it belongs to; kPersistentScene once it survives scene loads
 };
