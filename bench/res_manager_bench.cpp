@@ -152,6 +152,7 @@ BENCHMARK(BM_PrepareForAb)
     ->Args({100000, kEmptyFolder})
     ->Args({1000000, kFirstBuild})
     ->Args({1000000, kRepeatedBuild})
+    ->Args({1000000, kEmptyFolder})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1);

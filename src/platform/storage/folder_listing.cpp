@@ -179,7 +179,9 @@ SizedListing ListFilesWithSizes(const fs::path& folder, std::string_view cacheNa
       if (!dir) return;  // removed meanwhile
       // Taken before the entries, so that a change while they are read shows as a new stamp.
       struct stat st;
-      if (::fstat(::dirfd(dir.get()), &st) != 0) storage_detail::ThrowErrno(errno, "cannot read folder " + (folder / relative).string());
+      if (::fstat(::dirfd(dir.get()), &st) != 0) {
+        storage_detail::ThrowErrno(errno, "cannot read folder " + (folder / relative).string());
+      }
       visited.stamp = StampOf(st);
       visited.settled = settled(visited.stamp);
       storage_detail::ReadEntries(
@@ -199,28 +201,30 @@ SizedListing ListFilesWithSizes(const fs::path& folder, std::string_view cacheNa
     lane.folders.push_back(std::move(visited));
   });
 
-  std::size_t total = 0;
-  for (const Lane& lane : lanes) total += lane.files.size();
+  // One thread's files are the listing as they are; several threads' are joined.
   if (lanes.size() == 1) {
     listing.files = std::move(lanes[0].files);
   } else {
+    std::size_t total = 0;
+    for (const Lane& lane : lanes) total += lane.files.size();
     listing.files.reserve(total);
+    for (const Lane& lane : lanes) listing.files.insert(listing.files.end(), lane.files.begin(), lane.files.end());
   }
   std::vector<ListedFolder> folders;
+  std::size_t offset = 0;  // of the lane's files in the listing's
   for (Lane& lane : lanes) {
-    const std::size_t offset = lanes.size() == 1 ? 0 : listing.files.size();
-    if (lanes.size() > 1) listing.files.insert(listing.files.end(), lane.files.begin(), lane.files.end());
     listing.text.Take(std::move(lane.text));
     listing.foldersRead += lane.read;
     listing.foldersKept += lane.folders.size() - lane.read;
     for (const Lane::Folder& f : lane.folders) {
-      ListedFolder& kept = folders.emplace_back();
-      kept.path = f.path;
-      kept.stamp = f.stamp;
-      kept.settled = f.settled;
-      kept.files = std::span(listing.files).subspan(offset + f.first, f.count);
-      kept.folders.assign(f.folders.begin(), f.folders.end());
+      ListedFolder& entry = folders.emplace_back();
+      entry.path = f.path;
+      entry.stamp = f.stamp;
+      entry.settled = f.settled;
+      entry.files = std::span(listing.files).subspan(offset + f.first, f.count);
+      entry.folders.assign(f.folders.begin(), f.folders.end());
     }
+    offset += lane.files.size();
   }
   if (cached && listing.foldersRead > 0) {
     try {
