@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/parallel_for.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/folder_walk.h"
 
 namespace hatchway {
@@ -153,6 +154,12 @@ SizedListing ListFilesWithSizes(const fs::path& folder, std::string_view cacheNa
     listing.cache = ListingCache::Read(cacheFile);
     // Made before the folder is read, so that making it does not change the stamp just taken.
     ::mkdirat(root.get(), std::string(cacheName).c_str(), 0777);
+    // What a writer killed while keeping the listing left (a small folder, never listed).
+    try {
+      RemoveStaleTempFiles(folder / cacheName);
+    } catch (const std::exception& e) {
+      listing.cacheError = e.what();
+    }
   }
   // File times step by the kernel's clock tick, and by up to two seconds on FAT cards: a folder
   // changed less than settle before it was read may change again under the same stamp.

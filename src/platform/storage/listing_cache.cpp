@@ -168,8 +168,6 @@ void ListingCache::Write(const fs::path& file, std::span<const ListedFolder> fol
   const Header header{kMagic, kVersion, static_cast<std::uint32_t>(folders.size()), files, payload.size(),
                       HashBytes(payload)};
   std::memcpy(out.data(), &header, sizeof header);
-  // What a killed writer of an earlier run left beside it goes first.
-  RemoveStaleTempFiles(file.parent_path());
   WriteFileAtomic(file, std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
 }
 
