@@ -20,18 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// In a folder of its own: writing one also sweeps its folder for stale temporary files.
+// In a folder of its own, removed at exit; never destroyed, so that the removal can still name it.
 const fs::path& File() {
-  static const fs::path file = [] {
+  static const fs::path* file = [] {
     const fs::path folder = fs::temp_directory_path() / ("hatchway-listing-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     std::atexit([] {
       std::error_code ec;
       fs::remove_all(File().parent_path(), ec);
     });
-    return folder / "listing";
+    return new fs::path(folder / "listing");
   }();
-  return file;
+  return *file;
 }
 
 std::string ReadAll(const fs::path& file) {

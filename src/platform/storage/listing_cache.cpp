@@ -61,6 +61,7 @@ class Reader {
     return true;
   }
   bool AtEnd() const { return at_ == end_; }
+  std::size_t Left() const { return static_cast<std::size_t>(end_ - at_); }
 
  private:
   bool Fail() {
@@ -126,7 +127,8 @@ ListingCache ListingCache::Read(const fs::path& file) {
     std::uint32_t folders = 0;
     if (!in.GetText(folder.path) || !in.Get(folder.stamp.inode) || !in.Get(folder.stamp.seconds) ||
         !in.Get(folder.stamp.nanoseconds) || !in.Get(settled) || !in.Get(files) || !in.Get(folders) ||
-        files > header.files - cache.files_.size()) {
+        files > header.files - cache.files_.size() || files > in.Left() / kLeastFile ||
+        folders > in.Left() / sizeof(std::uint32_t)) {
       return {};
     }
     folder.settled = settled == 1;
