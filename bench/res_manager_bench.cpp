@@ -1,13 +1,15 @@
 // The resource manager at content scale: building catalogues of 10,000, 100,000 and 1,000,000
-// bundles with half of them already on disk (each beside `find` listing the same folder; run it
-// under `taskset -c 0` too for one core), and one queue pass and one progress update with
-// 10,000 bundles queued.
+// bundles with half of them already on disk, the first time (every file's size asked) and again
+// (the kept listing still good), each beside `find` listing the same folder (run it under
+// `taskset -c 0` too for one core), and one queue pass and one progress update with 10,000
+// bundles queued.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -101,16 +104,32 @@ const std::vector<std::string>& BigManifest(int bundles) {
   return it->second;
 }
 
-// Arguments: the bundles, and 1 when their folder holds half of them, 0 for an empty folder, so
-// the difference is what finding the files costs.
+enum Files { kEmptyFolder = 0, kFirstBuild = 1, kRepeatedBuild = 2 };
+
+// Arguments: the bundles, and what the folder holds: nothing (so the difference is what finding
+// the files costs), half of them without a kept listing, or half of them with a good one.
 void BM_PrepareForAb(benchmark::State& state) {
   const int bundles = static_cast<int>(state.range(0));
+  const auto files = static_cast<Files>(state.range(1));
   const auto& lines = BigManifest(bundles);
-  const std::string folder = state.range(1) ? FolderOf(bundles).filename().string() : "empty";
+  const std::string folder = files != kEmptyFolder ? FolderOf(bundles).filename().string() : "empty";
+  const fs::path kept = Root().path / folder / ResManager::listingCacheFolder;
   auto engine = MakeEngine(false, folder.c_str());
+  std::error_code ec;
+  fs::remove_all(kept, ec);
+  if (files == kRepeatedBuild) {
+    // Keeps the listing, and once more after the folders' last changes have settled (a folder
+    // changed in the last two seconds is read again, as the next start of the game would not).
+    ResManager::Reset();
+    ResManager::PrepareForAb("http://127.0.0.1:1/content", lines, {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    ResManager::Reset();
+    ResManager::PrepareForAb("http://127.0.0.1:1/content", lines, {});
+  }
   for (auto _ : state) {
     state.PauseTiming();
     ResManager::Reset();
+    if (files == kFirstBuild) fs::remove_all(kept, ec);
     // Hand the freed catalogue back now, so this iteration does not pay for the last one's.
     malloc_trim(0);
     state.ResumeTiming();
@@ -126,10 +145,14 @@ void BM_PrepareForAb(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareForAb)
     ->ArgNames({"bundles", "files"})
-    ->Args({10000, 1})
-    ->Args({100000, 1})
-    ->Args({100000, 0})
-    ->Args({1000000, 1})
+    ->Args({10000, kFirstBuild})
+    ->Args({10000, kRepeatedBuild})
+    ->Args({100000, kFirstBuild})
+    ->Args({100000, kRepeatedBuild})
+    ->Args({100000, kEmptyFolder})
+    ->Args({1000000, kFirstBuild})
+    ->Args({1000000, kRepeatedBuild})
+    ->Args({1000000, kEmptyFolder})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1);
@@ -148,6 +171,7 @@ void BM_FindTypeF(benchmark::State& state) {
 BENCHMARK(BM_FindTypeF)
     ->ArgNames({"bundles", "sizes"})
     ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Args({100000, 0})
     ->Args({100000, 1})
     ->Args({1000000, 0})

@@ -2,48 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <utility>
 
 namespace hatchway {
-
-namespace {
-std::uint64_t Load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-}  // namespace
-
-std::size_t NameIndex::Hash(std::string_view name) {
-  // Eight bytes a step, mixed once at the end: names here are paths of 20 to 100 characters,
-  // on which the standard hash costs more than the lookup itself.
-  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
-  const char* p = name.data();
-  std::size_t left = name.size();
-  std::uint64_t h = left * kOdd;
-  const auto step = [&](std::uint64_t word) {
-    h = (h ^ word) * kOdd;
-    h ^= h >> 29;
-  };
-  for (; left >= 8; p += 8, left -= 8) step(Load8(p));
-  if (left > 0) {
-    // The last eight bytes, overlapping the ones already taken; shorter names byte by byte.
-    std::uint64_t word = 0;
-    if (name.size() >= 8) {
-      word = Load8(name.data() + name.size() - 8);
-    } else {
-      for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    }
-    step(word);
-  }
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 33;
-  return static_cast<std::size_t>(h);
-}
 
 std::size_t NameIndex::SlotOf(std::string_view name, std::size_t hash) const {
   const std::size_t mask = slots_.size() - 1;
@@ -85,9 +46,9 @@ void NameIndex::Assign(std::string_view name, std::size_t hash, std::size_t posi
   Place(name, hash, position).position = static_cast<std::uint32_t>(position);
 }
 
-std::size_t NameIndex::Find(std::string_view name) const {
+std::size_t NameIndex::Find(std::string_view name, std::size_t hash) const {
   if (size_ == 0) return npos;
-  const Slot& slot = slots_[SlotOf(name, Hash(name))];
+  const Slot& slot = slots_[SlotOf(name, hash)];
   return slot.position == kFree ? npos : slot.position;
 }
 

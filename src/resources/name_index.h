@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/byte_hash.h"
 #include "platform/core/large_page_allocator.h"
 
 namespace hatchway {
@@ -24,14 +25,15 @@ class NameIndex {
   // The same with hash = Hash(name) worked out ahead, perhaps on another thread.
   std::size_t TryAdd(std::string_view name, std::size_t hash, std::size_t position);
   void Assign(std::string_view name, std::size_t hash, std::size_t position);
-  static std::size_t Hash(std::string_view name);
+  static std::size_t Hash(std::string_view name) { return static_cast<std::size_t>(HashBytes(name)); }
   // Starts fetching the slot of a name with that hash, for an add some steps later; after a
   // Reserve that covers the adds in between, so the array stays where it is.
   void Prefetch(std::size_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
   // The position of name, or npos.
-  std::size_t Find(std::string_view name) const;
+  std::size_t Find(std::string_view name) const { return Find(name, Hash(name)); }
+  std::size_t Find(std::string_view name, std::size_t hash) const;
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }

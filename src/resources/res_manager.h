@@ -29,6 +29,9 @@ class ResManager {
   static constexpr const char* RESOURCES_PATH = "Resources/";
   static constexpr int maxDownload = DownloadQueue::maxDownload;
   static constexpr int maxRetryNum = DownloadQueue::maxRetryNum;
+  // The folder below the persistent data folder where the catalogue keeps its listing of that
+  // folder between runs. A manifest line holds no line feed, so no bundle is named like it.
+  static constexpr std::string_view listingCacheFolder = ".listing\ncache";
 
   // --- Catalogue ---------------------------------------------------------------------------
   // Base URL of the content server; nullopt until PrepareForAb stores one.

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/core/fail.h"
+#include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/paths.h"
@@ -35,13 +36,14 @@ bool MayBeTempFile(std::string_view relative) {
 
 // One listing of the folder instead of a look at the disk per bundle. Temporary files of
 // writes cut short by a killed process are removed; they never count as a bundle.
-std::vector<ListedFile> ListBundleFiles(const fs::path& persistent) {
-  std::vector<ListedFile> files = ListFilesWithSizes(persistent);
+SizedListing ListBundleFiles(const fs::path& persistent) {
+  SizedListing listing = ListFilesWithSizes(persistent, ResManager::listingCacheFolder);
+  auto& files = listing.files;
   if (std::any_of(files.begin(), files.end(), [](const ListedFile& f) { return MayBeTempFile(f.path); })) {
     RemoveStaleTempFiles(persistent);
     std::erase_if(files, [&](const ListedFile& f) { return MayBeTempFile(f.path) && !fs::exists(persistent / f.path); });
   }
-  return files;
+  return listing;
 }
 
 constexpr std::string_view kPrepareForAb = "ResManager.PrepareForAb";
@@ -70,8 +72,8 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   // a second thread would only take turns with this one.
   const fs::path persistent = Engine::Current().app.persistentDataPath;
   const bool alongside = ParallelThreads() > 1;
-  std::future<std::vector<ListedFile>> listing;
-  if (alongside) listing = std::async(std::launch::async, ListBundleFiles, persistent);
+  std::future<SizedListing> pending;
+  if (alongside) pending = std::async(std::launch::async, ListBundleFiles, persistent);
 
   // The folders as GetStreamingPath/GetPersistentPath join them, ready for a name to be
   // appended: names from the manifest hold no backslash, so appending is that join.
@@ -91,13 +93,18 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
       item.abFile = Joined(persistentPrefix, item.abFileName);
     }
   });
-  std::vector<ListedFile> files;
+  SizedListing listing;
   try {
-    files = alongside ? listing.get() : ListBundleFiles(persistent);
+    listing = alongside ? pending.get() : ListBundleFiles(persistent);
   } catch (const std::exception& e) {
     LogTrace(kPrepareForAb, std::string(resources_texts::kCannotList) + persistent.string() + ": " + e.what());
     return false;
   }
+  if (!listing.cacheError.empty()) {
+    Log::Warning(std::string(kPrepareForAb) + " " + std::string(resources_texts::kCannotKeepListing) +
+                 persistent.string() + ": " + listing.cacheError);
+  }
+  const std::vector<ListedFile>& files = listing.files;
   HW_FAIL_COND_V(manifest.error, false, kPrepareForAb,
                  std::string(resources_texts::kManifestLine) + std::to_string(manifest.error->line) + ": " +
                      manifest.error->message);
@@ -110,10 +117,20 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   // Only needed for the later records of a repeated name, which are not looked up.
   std::vector<std::int64_t> listedSize(manifest.repeatedNames ? items.size() : 0, kNotListed);
   ParallelFor(files.size(), kFilesPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
+    // Each slot is fetched some files ahead of its lookup: the index is far larger than a cache.
     constexpr std::size_t kAhead = 8;
+    std::array<std::size_t, kAhead> hashes{};
+    for (std::size_t f = from; f < std::min(to, from + kAhead); ++f) {
+      hashes[f % kAhead] = NameIndex::Hash(files[f].path);
+      firstOfName.Prefetch(hashes[f % kAhead]);
+    }
     for (std::size_t f = from; f < to; ++f) {
-      if (f + kAhead < to) firstOfName.Prefetch(NameIndex::Hash(files[f + kAhead].path));
-      const std::size_t at = firstOfName.Find(files[f].path);
+      const std::size_t hash = hashes[f % kAhead];
+      if (f + kAhead < to) {
+        hashes[f % kAhead] = NameIndex::Hash(files[f + kAhead].path);
+        firstOfName.Prefetch(hashes[f % kAhead]);
+      }
+      const std::size_t at = firstOfName.Find(files[f].path, hash);
       if (at == NameIndex::npos) continue;
       ResItem& item = *items[at];
       // A shipped one is present already, whatever is on disk.

@@ -10,6 +10,7 @@ inline constexpr std::string_view kAssetBundleLoadFailed = "assetBundle加载异
 inline constexpr std::string_view kHandlerFailed = "handler failed";
 inline constexpr std::string_view kCannotWrite = "cannot write ";
 inline constexpr std::string_view kCannotList = "cannot list ";
+inline constexpr std::string_view kCannotKeepListing = "cannot keep the listing of ";
 inline constexpr std::string_view kManifestLine = "manifest line ";
 
 }  // namespace hatchway::resources_texts

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/storage/atomic_file.h"
 #include "resources/res_manager.h"
 #include "support/res_engine.h"
+#include "support/temp_dir.h"
 
 namespace hatchway {
 namespace {
@@ -133,6 +135,47 @@ TEST_F(CatalogueTest, LocatesBundlesInThePackageOrThePersistentFolder) {
   EXPECT_FALSE(items[6]->abFileExists);
   EXPECT_FALSE(items[7]->abFileExists);
   EXPECT_FALSE(items[8]->abFileExists);
+}
+
+TEST_F(CatalogueTest, KeepsItsListingAndStillCountsAFileOnlyAtItsRecordsSize) {
+  const fs::path folder = res.persistent();
+  const auto write = [&](const std::string& name, const std::string& text) {
+    WriteFileAtomic(folder / name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  };
+  write("sub/short.ab", "cut");
+  write("sub/good.ab", "12345");
+  write("top.ab", "12345");
+  const Lines lines = Concat({Record("sub/short.ab", "", "5", "0", ""), Record("sub/good.ab", "", "5", "0", ""),
+                              Record("sub/later.ab", "", "5", "0", ""), Record("top.ab", "", "5", "0", "")});
+  const auto present = [&] {
+    ResManager::Reset();
+    EXPECT_TRUE(ResManager::PrepareForAb(kServer, lines, {}));
+    std::vector<bool> found;
+    for (const auto& item : ResManager::resItemList) found.push_back(item->abFileExists);
+    return found;
+  };
+  const std::vector<bool> first = {false, true, false, true};
+  EXPECT_EQ(present(), first);  // every file's size asked
+  ASSERT_TRUE(fs::is_directory(folder / ResManager::listingCacheFolder));
+  // Once the folders are old, their listing is kept and then taken as it is: a file rewritten
+  // in place, which nothing of ours does, is not seen.
+  test::AgeFolders(folder);
+  EXPECT_EQ(present(), first);
+  fs::resize_file(folder / "sub/good.ab", 2);
+  EXPECT_EQ(present(), first);
+
+  // Renamed into place, as every download is: the folder is listed again.
+  write("sub/short.ab", "12345");
+  write("sub/later.ab", "12");
+  write("sub/good.ab", "123");
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, false, true}));
+  test::AgeFolders(folder);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, false, true}));
+  write("sub/later.ab", "12345");
+  fs::remove(folder / "top.ab");
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, true, false}));
+  EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
 TEST_F(CatalogueTest, RemovesTemporaryFilesOfDeadWritersAndNeverCountsThem) {

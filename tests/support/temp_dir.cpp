@@ -1,5 +1,10 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -22,6 +27,20 @@ std::filesystem::path TempDir::Write(const std::filesystem::path& rel, const std
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
   return file;
+}
+
+void AgeFolders(const std::filesystem::path& folder) {
+  const std::time_t then = std::time(nullptr) - 3600;
+  const timespec times[2] = {{then, 0}, {then, 0}};
+  const auto age = [&](const std::filesystem::path& path) {
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+      throw std::runtime_error("cannot set the time of " + path.string());
+    }
+  };
+  age(folder);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_directory() && !entry.is_symlink()) age(entry.path());
+  }
 }
 
 }  // namespace hatchway::test

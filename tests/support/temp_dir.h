@@ -21,4 +21,8 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Sets the modification time of folder and of every folder below it an hour back, as if they
+// had last changed long ago.
+void AgeFolders(const std::filesystem::path& folder);
+
 }  // namespace hatchway::test

@@ -52,17 +52,12 @@ inline Fd OpenRoot(const fs::path& folder) {
   return root;
 }
 
-// Reads the folder at relative (below the open folder root, "" for root itself): calls
-// onFile(dirFd, prefix, name) for each regular file, where prefix is relative with a trailing
-// "/" (empty at the top), and onFolder(path relative to root) for each subfolder. Folders are
-// opened relative to root, so no full path is built per entry. A folder removed meanwhile is
-// empty.
-template <typename OnFile, typename OnFolder>
-void ReadFolder(int root, const fs::path& folder, const std::string& relative, OnFile&& onFile,
-                OnFolder&& onFolder) {
+// Opens the folder at relative (below the open folder root, "" for root itself), relative to
+// root so that no full path is built per folder; null when it was removed meanwhile.
+inline DirPtr OpenFolder(int root, const fs::path& folder, const std::string& relative) {
   const int fd = ::openat(root, relative.empty() ? "." : relative.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return;
+    if (errno == ENOENT) return nullptr;
     ThrowErrno(errno, "cannot open folder " + (folder / relative).string());
   }
   DirPtr dir(::fdopendir(fd));
@@ -71,10 +66,20 @@ void ReadFolder(int root, const fs::path& folder, const std::string& relative, O
     ::close(fd);
     ThrowErrno(error, "cannot read folder " + (folder / relative).string());
   }
+  return dir;
+}
+
+// Reads dir, opened at relative by OpenFolder: calls onFile(dirFd, prefix, name) for each regular
+// file, where prefix is relative with a trailing "/" (empty at the top), and onFolder(path
+// relative to root) for each subfolder.
+template <typename OnFile, typename OnFolder>
+void ReadEntries(DIR* dir, const fs::path& folder, const std::string& relative, OnFile&& onFile,
+                 OnFolder&& onFolder) {
+  const int fd = ::dirfd(dir);
   const std::string prefix = relative.empty() ? relative : relative + "/";
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir.get());
+    const dirent* entry = ::readdir(dir);
     if (!entry) {
       if (errno != 0) ThrowErrno(errno, "cannot read folder " + (folder / relative).string());
       return;
@@ -93,6 +98,15 @@ void ReadFolder(int root, const fs::path& folder, const std::string& relative, O
       onFolder(prefix + name);
     }
   }
+}
+
+// Reads the folder at relative (see OpenFolder and ReadEntries). A folder removed meanwhile is
+// empty.
+template <typename OnFile, typename OnFolder>
+void ReadFolder(int root, const fs::path& folder, const std::string& relative, OnFile&& onFile,
+                OnFolder&& onFolder) {
+  const DirPtr dir = OpenFolder(root, folder, relative);
+  if (dir) ReadEntries(dir.get(), folder, relative, onFile, onFolder);
 }
 
 // Calls onFile(dirFd, prefix, name) for every regular file below folder (see ReadFolder).
