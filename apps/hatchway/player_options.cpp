@@ -86,7 +86,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
       ->check(CLI::ExistingFile);
   cli.add_option("--input", o.input,
                  "script of pointer inputs at screen points, one a line: TIME press|move|release|tap X Y, or TIME "
-                 "wheel X Y DX DY; TIME in seconds since the start or +S after the line before; origin bottom left")
+                 "wheel X Y DX DY, or TIME type TEXT (into the text field a click selected) or TIME enter (ends "
+                 "its edit); TIME in seconds since the start or +S after the line before; origin bottom left")
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.output.atEnd, "write a PNG picture of the screen at the end of the run to FILE")
       ->type_name("FILE");
