@@ -96,7 +96,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
       cli.add_option("--screenshot-every", every, "write a numbered PNG picture of the screen every S seconds into DIR")
           ->type_name("S DIR");
   cli.add_flag("--window", o.output.window,
-               "show the screen in a window (needs a display); the mouse taps and scrolls, closing the window stops");
+               "show the screen in a window (needs a display); the mouse taps and scrolls, the keyboard types into "
+               "the text field a tap selected (Return ends the edit), closing the window stops");
   std::string screen = std::to_string(o.screen.width) + "x" + std::to_string(o.screen.height);
   cli.add_option("--screen", screen, "screen size in pixels, WxH")
       ->check(CLI::Validator(

@@ -96,6 +96,24 @@ TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixels) {
   EXPECT_EQ(wheel[1].scroll, (Vector2{0, -1}));
 }
 
+TEST(WindowTest, TypedTextAndReturnBecomeTextInput) {
+  test::VirtualDisplay display(1024, 768);
+  Window window("keys", 320, 480);
+  ASSERT_TRUE(ShowUntilSeen(window, display, Pattern(320, 480)));
+  std::vector<PointerInput> input;
+  display.Type(window.x11Window(), 100, 100, "hi 2\n");
+  std::string typed;
+  ASSERT_TRUE(PollUntil(window, input, [&] {
+    typed.clear();
+    for (const auto& i : input) {
+      if (i.action == PointerInput::Action::Type) typed += i.text;
+      if (i.action == PointerInput::Action::Enter) typed += "<enter>";
+    }
+    return typed.find("<enter>") != std::string::npos;
+  })) << typed;
+  EXPECT_EQ(typed, "hi 2<enter>");
+}
+
 TEST(WindowTest, ATallScreenIsScaledDownToFitAndClicksScaledBack) {
   test::VirtualDisplay display(1024, 768);
   Window window("tall", 1080, 1920);

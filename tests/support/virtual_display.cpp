@@ -116,4 +116,17 @@ void VirtualDisplay::Wheel(unsigned long window, int x, int y, bool up) const {
   Press(x_->display, window, x, y, up ? 4 : 5);
 }
 
+void VirtualDisplay::Type(unsigned long window, int x, int y, const std::string& keys) const {
+  Display* d = x_->display;
+  XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
+  XSync(d, False);
+  for (char c : keys) {
+    // Keysyms of printable ASCII are the characters themselves.
+    const KeyCode key = XKeysymToKeycode(d, c == '\n' ? XK_Return : static_cast<KeySym>(c));
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+  }
+  XSync(d, False);
+}
+
 }  // namespace hatchway::test

@@ -26,6 +26,9 @@ class VirtualDisplay {
   void Click(unsigned long window, int x, int y) const;
   // Turns the wheel one step there, away from the user (up) or towards.
   void Wheel(unsigned long window, int x, int y, bool up) const;
+  // With the pointer at a point of the window, presses and releases the key of each character:
+  // lower-case letters, digits and spaces, and Return for "\n".
+  void Type(unsigned long window, int x, int y, const std::string& keys) const;
 
  private:
   int pid_ = -1;

@@ -115,6 +115,13 @@ bool Window::Poll(std::vector<PointerInput>& input) {
       case SDL_MOUSEMOTION:
         input.push_back({PointerInput::Action::Move, at(e.motion.x, e.motion.y), {}, InputButton::Left, {}});
         break;
+      case SDL_TEXTINPUT:
+        input.push_back({PointerInput::Action::Type, {}, {}, InputButton::Left, e.text.text});
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+          input.push_back({PointerInput::Action::Enter, {}, {}, InputButton::Left, {}});
+        break;
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
