@@ -60,7 +60,7 @@ TEST(WindowTest, RefusesClearlyWithoutADisplay) {
   }
 }
 
-TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixels) {
+TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixelsAndTypedKeys) {
   test::VirtualDisplay display(1024, 768);
   Window window("frames", 320, 480);
   ASSERT_EQ(window.scale(), 1.0f);
@@ -94,13 +94,9 @@ TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixels) {
   EXPECT_EQ(wheel[0].position, (Vector2{50, 420}));
   EXPECT_EQ(wheel[0].scroll, (Vector2{0, 1}));
   EXPECT_EQ(wheel[1].scroll, (Vector2{0, -1}));
-}
 
-TEST(WindowTest, TypedTextAndReturnBecomeTextInput) {
-  test::VirtualDisplay display(1024, 768);
-  Window window("keys", 320, 480);
-  ASSERT_TRUE(ShowUntilSeen(window, display, Pattern(320, 480)));
-  std::vector<PointerInput> input;
+  // Keys: text for the selected element, Return the end of its edit.
+  input.clear();
   display.Type(window.x11Window(), 100, 100, "hi 2\n");
   std::string typed;
   ASSERT_TRUE(PollUntil(window, input, [&] {
