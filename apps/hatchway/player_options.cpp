@@ -86,7 +86,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
       ->check(CLI::ExistingFile);
   cli.add_option("--input", o.input,
                  "script of pointer inputs at screen points, one a line: TIME press|move|release|tap X Y, or TIME "
-                 "wheel X Y DX DY; TIME in seconds since the start or +S after the line before; origin bottom left")
+                 "wheel X Y DX DY, or TIME type TEXT (into the text field a click selected) or TIME enter (ends "
+                 "its edit); TIME in seconds since the start or +S after the line before; origin bottom left")
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.output.atEnd, "write a PNG picture of the screen at the end of the run to FILE")
       ->type_name("FILE");
@@ -95,7 +96,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
       cli.add_option("--screenshot-every", every, "write a numbered PNG picture of the screen every S seconds into DIR")
           ->type_name("S DIR");
   cli.add_flag("--window", o.output.window,
-               "show the screen in a window (needs a display); the mouse taps and scrolls, closing the window stops");
+               "show the screen in a window (needs a display); the mouse taps and scrolls, the keyboard types into "
+               "the text field a tap selected (Return ends the edit), closing the window stops");
   std::string screen = std::to_string(o.screen.width) + "x" + std::to_string(o.screen.height);
   cli.add_option("--screen", screen, "screen size in pixels, WxH")
       ->check(CLI::Validator(

@@ -4,6 +4,8 @@
 #include "platform/bundle/scene_asset.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/wrap_task.h"
 #include "platform/net/web_request.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
@@ -28,6 +30,17 @@ AssetKind KindNamed(const std::string& name) {
 ObjectPtr Load(std::string path, std::string kind) { return ResManager::Load(path, KindNamed(kind)); }
 ResAsyncResultPtr LoadAsync(std::string path, std::string kind, ResLoadedHandler handler, std::int32_t timeout) {
   return ResManager::LoadAsync(path, KindNamed(kind), std::move(handler), timeout);
+}
+// LoadScene with a handler, as a task: faulted when the scene did not become the running one (it
+// is in no bundle nor the built-in resources, or its data is bad: the error line before says which).
+std::shared_ptr<Task> LoadSceneAsync(std::string path) {
+  auto task = std::make_shared<Task>();
+  const int running = Engine::Current().scene.activeScene();
+  ResManager::LoadScene(path, ResLoadedHandler::From([task, running, path](ObjectPtr) {
+    if (Engine::Current().scene.activeScene() != running) task->Complete();
+    else task->Fail("the scene " + path + " could not be loaded");
+  }));
+  return task;
 }
 std::string AbResourcesPath() { return ResManager::AB_RESOURCES_PATH; }
 std::string HttpUrl() { return ResManager::httpUrl.value_or(""); }
@@ -87,6 +100,7 @@ void WrapResources(ScriptDomain& domain) {
       .Method("LoadAsync", HostFunction<&LoadAsync>)
       .Method("LoadAbForGame", HostFunction<&ResManager::LoadAbForGame>)
       .Method("LoadScene", HostFunction<&ResManager::LoadScene>)
+      .Method("LoadSceneAsync", HostFunction<&LoadSceneAsync>)
       .Method("UnloadByAsset", HostFunction<&ResManager::UnloadByAsset>);
 
   ScriptClass::Instance(domain, item)

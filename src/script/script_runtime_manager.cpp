@@ -11,6 +11,7 @@
 #include "platform/bundle/text_asset.h"
 #include "platform/core/log.h"
 #include "platform/engine/wrap_engine.h"
+#include "platform/engine/wrap_task.h"
 #include "platform/script/host_type.h"
 #include "platform/script/module_signature.h"
 #include "platform/script/script_delegate.h"
@@ -95,6 +96,7 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
 
 void ScriptRuntimeManager::BindHost(ScriptDomain& domain) {
   WrapEngine(domain);
+  WrapTask(domain);
   WrapUi(domain);
   WrapServices(domain);
   WrapResources(domain);

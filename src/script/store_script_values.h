@@ -16,6 +16,14 @@ inline constexpr const char* kScriptEnumName<PurchaseProcessingResult> = "Purcha
 template <>
 inline constexpr const char* kScriptEnumName<ProductType> = "ProductType";
 
+// Named, so a callback taking one has the shape "Action<Product>".
+template <>
+struct ScriptValue<ProductPtr> {
+  static constexpr const char* name = "Product";
+  static void Push(lua_State* L, const ProductPtr& v) { PushObject(L, v); }
+  static ProductPtr Check(lua_State* L, int idx) { return ToShared<Product>(L, idx); }
+};
+
 // Stores implement the controller in classes of their own: script sees the controller.
 template <>
 struct ScriptValue<std::shared_ptr<StoreController>> {

@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
+#include "platform/script/script_delegate.h"
 #include "platform/script/script_domain.h"
 #include "platform/services/purchasing_service.h"
 #include "script/store_listener_adapter.h"
@@ -21,23 +22,59 @@ void BindEnum(ScriptDomain& domain, std::initializer_list<std::pair<const char*,
   for (const auto& [name, value] : values) c.Constant(name, static_cast<lua_Integer>(value));
 }
 
+PurchasingService& Store(const char* call) {
+  if (!Engine::Current().services.purchasing) throw ScriptError(std::string(call) + ": no purchasing service");
+  return *Engine::Current().services.purchasing;
+}
+
+// Entry n of the product list, at idx: an id (a consumable), or {id = "no_ads", type = ProductType.NonConsumable}.
+ProductDefinition Definition(lua_State* L, int idx, lua_Integer n) {
+  if (lua_type(L, idx) == LUA_TSTRING) return {Check<std::string>(L, idx), ProductType::Consumable};
+  const std::string where = "Purchasing.Initialize: product " + std::to_string(n);
+  if (lua_type(L, idx) != LUA_TTABLE) throw ScriptError(where + " is neither an id nor {id = ..., type = ...}");
+  const bool hasId = lua_getfield(L, idx, "id") == LUA_TSTRING;
+  const int type = lua_getfield(L, idx, "type");
+  if (!hasId) throw ScriptError(where + " has no id");
+  ProductDefinition d{lua_tostring(L, -2), ProductType::Consumable};
+  if (type != LUA_TNIL) {
+    if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < 0 || lua_tointeger(L, -1) > static_cast<lua_Integer>(ProductType::Subscription))
+      throw ScriptError(where + ": type must be ProductType.Consumable, NonConsumable or Subscription");
+    d.type = static_cast<ProductType>(lua_tointeger(L, -1));
+  }
+  lua_pop(L, 2);
+  return d;
+}
+
 // Purchasing.Initialize(listener, {"coins", ...}): the service holds the listener's Adapter.
 int Initialize(lua_State* L) {
-  if (!Engine::Current().services.purchasing) throw ScriptError("Purchasing.Initialize: no purchasing service");
-  if (lua_type(L, 2) != LUA_TTABLE) ThrowBadArgument(L, 2, "list of product ids");
+  PurchasingService& store = Store("Purchasing.Initialize");
+  if (lua_type(L, 2) != LUA_TTABLE) ThrowBadArgument(L, 2, "list of products");
   std::vector<ProductDefinition> products;
   for (lua_Integer i = 1; lua_rawgeti(L, 2, i) != LUA_TNIL; ++i) {
-    products.push_back({Check<std::string>(L, -1), ProductType::Consumable});
+    products.push_back(Definition(L, lua_gettop(L), i));
     lua_pop(L, 1);
   }
   lua_pop(L, 1);
   auto listener = std::dynamic_pointer_cast<StoreListener>(CounterpartOf(L, 1));
   if (!listener) ThrowBadArgument(L, 1, "script object deriving from StoreListener");
-  Engine::Current().services.purchasing->Initialize(std::move(listener), std::move(products));
+  store.Initialize(std::move(listener), std::move(products));
   return 0;
 }
 
+// Purchasing.RestorePurchases(fn [, done]): script hears each answer of the store in the frame
+// after it, never inside this call.
+void RestorePurchases(Delegate<void(ProductPtr)> onProduct, Delegate<void(bool)> onDone) {
+  if (!onProduct) throw ScriptError("bad argument #1 (function expected, got nil)");
+  Engine& engine = Engine::Current();
+  Store("Purchasing.RestorePurchases")
+      .RestorePurchases([&engine, onProduct](ProductPtr p) { engine.PostToMain([onProduct, p] { onProduct(p); }); },
+                        [&engine, onDone](bool ok) {
+                          if (onDone) engine.PostToMain([onDone, ok] { onDone(ok); });
+                        });
+}
+
 const std::string& ProductId(Product& p) { return p.definition.id; }
+ProductType Type(Product& p) { return p.definition.type; }
 ProductPtr WithID(StoreController& c, std::string id) { return c.WithID(id); }
 void Purchase(StoreController& c, std::string id) { c.InitiatePurchase(id); }
 void Confirm(StoreController& c, ProductPtr p) { c.ConfirmPendingPurchase(p); }
@@ -70,6 +107,8 @@ void WrapStore(ScriptDomain& domain) {
                         {"Unknown", PR::Unknown}});
   using R = PurchaseProcessingResult;
   BindEnum<R>(domain, {{"Complete", R::Complete}, {"Pending", R::Pending}});
+  using T = ProductType;
+  BindEnum<T>(domain, {{"Consumable", T::Consumable}, {"NonConsumable", T::NonConsumable}, {"Subscription", T::Subscription}});
 
   const HostType& object = HostTypes::Of<Object>();
   HostTypes::Register<StoreListener>(StoreListenerAdapter::kBaseType, &object);
@@ -82,6 +121,7 @@ void WrapStore(ScriptDomain& domain) {
       .Method("ConfirmPendingPurchase", HostFunction<&Confirm>);
   ScriptClass::Instance(domain, HostTypes::Register<Product>("Product", &object))
       .Property("id", HostFunction<&ProductId>)
+      .Property("type", HostFunction<&Type>)
       .Property("priceString", HostGetter<&Product::priceString>)
       .Property("availableToPurchase", HostGetter<&Product::availableToPurchase>)
       .Property("transactionID", HostGetter<&Product::transactionID>)
@@ -92,7 +132,9 @@ void WrapStore(ScriptDomain& domain) {
       .Property("message", HostGetter<&PurchaseFailureDescription::message>);
   ScriptClass::Instance(domain, HostTypes::Register<PurchaseEventArgs>("PurchaseEventArgs", &object))
       .Property("purchasedProduct", HostGetter<&PurchaseEventArgs::purchasedProduct>);
-  ScriptClass::Static(domain, "Purchasing").Method("Initialize", Bound<Initialize>);
+  ScriptClass::Static(domain, "Purchasing")
+      .Method("Initialize", Bound<Initialize>)
+      .Method("RestorePurchases", HostFunction<&RestorePurchases>);
 }
 
 }  // namespace hatchway

@@ -6,6 +6,8 @@
 #include "platform/script/script_delegate.h"
 #include "platform/script/script_domain.h"
 #include "platform/ui/pointer_event_data.h"
+#include "platform/ui/scroll_rect.h"
+#include "ui/custom_scroll_rect.h"
 #include "ui/transform_utils.h"
 #include "ui/ui_event_listener.h"
 
@@ -132,6 +134,8 @@ void WrapUiHelpers(ScriptDomain& domain) {
       .Method("ScaleTo", Bound<ScaleTo>)
       .Method("LayoutExpand", Bound<Plain<&TU::LayoutExpand>>);
 
+  // A nested scroll view is a scroll view to script code.
+  HostTypes::Register<CustomScrollRect>("CustomScrollRect", &HostTypes::Of<ScrollRect>());
   ScriptClass::Instance(domain, HostTypes::Register<UIEventListener>("UIEventListener", &HostTypes::Of<Component>()))
       .Property("isAllowThrough", HostGetter<&UIEventListener::isAllowThrough>, HostSetter<&UIEventListener::isAllowThrough>)
       .Method("AddDownListener", HostMethod<&UIEventListener::AddDownListener>)

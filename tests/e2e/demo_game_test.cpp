@@ -1,5 +1,5 @@
-// The demo game played past its start: its script component, a tap on its shop button and a
-// test purchase, against the packed demo content served by hatchway-serve.
+// The demo game played past its start: its script component, a tap on its shop button and one on
+// its sound toggle, and a test purchase, against the packed demo content served by hatchway-serve.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,15 +12,15 @@ namespace {
 
 bool Logged(const BootRun& run, const std::string& text) { return run.out.find(text) != std::string::npos; }
 
-TEST(DemoGameTest, ItsScriptComponentUpdatesItsButtonHearsATapAndATestPurchaseCompletes) {
+TEST(DemoGameTest, ItsScriptComponentUpdatesItsButtonAndToggleHearTapsAndATestPurchaseCompletes) {
   const auto& content = PackedContent::Demo();
   ServeProcess serve(content.content());
   PlayerFolders player(content);
   player.ListServers({serve.url()});
   // The shop button is 400 x 160 at 500 pixels below the middle of the 1080 x 1920 screen; the
-  // second tap is beside it.
+  // second tap is beside it; the sound toggle, on, is 750 pixels below the middle.
   const auto input = player.persistent().parent_path() / "taps.txt";
-  std::ofstream(input) << "5 tap 540 460\n+0.5 tap 100 1800\n";
+  std::ofstream(input) << "5 tap 540 460\n+0.5 tap 100 1800\n+0.5 tap 540 210\n";
 
   const BootRun run = player.Play(7, {"--input", input.string()});
   ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
@@ -28,6 +28,8 @@ TEST(DemoGameTest, ItsScriptComponentUpdatesItsButtonHearsATapAndATestPurchaseCo
   EXPECT_TRUE(Logged(run, "MainManager: spinner updated 60 frames and ")) << run.out;
   EXPECT_TRUE(Logged(run, "MainManager: shop button clicked at 540,460")) << run.out << run.err;
   EXPECT_FALSE(Logged(run, "clicked at 100,1800")) << run.out;
+  EXPECT_TRUE(Logged(run, "MainManager: sound off")) << run.out;
+  EXPECT_FALSE(Logged(run, "MainManager: sound on")) << run.out;
   EXPECT_TRUE(Logged(run, "MainManager: store ready with 2 products")) << run.out;
   EXPECT_TRUE(Logged(run, "MainManager: purchase complete: coins_100 test-1")) << run.out;
 

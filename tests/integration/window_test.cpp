@@ -80,8 +80,9 @@ TEST(PlayerWindow, ShowsTheLoadingScreenAsItRuns) {
   for (int i = 0; i < 300 && !background && !player.Exited(); ++i) {
     if (!window) window = display.FindWindow(width, height);
     if (window) {
-      const Rgba top = display.Capture(window).at(width / 2, 10);
-      background = top == Rgba{23, 28, 51, 255};
+      const Bitmap seen = display.Capture(window);
+      if (seen.width() == 0) window = 0;  // made again: find the new one
+      else background = seen.at(width / 2, 10) == Rgba{23, 28, 51, 255};
     }
     std::this_thread::sleep_for(10ms);
   }

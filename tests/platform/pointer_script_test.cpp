@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "support/ui_screen.h"
 
 namespace hatchway {
@@ -59,6 +60,9 @@ TEST(PointerScript, BadLinesNameTheirPlace) {
       {"2 tap 1 1\n1 tap 1 1\n", "in.txt:2: time 1 is before the line before"},
       {"1 tap 1 1 9\n", "in.txt:1: unexpected: 9"},
       {"1 wheel 1 1 0\n", "in.txt:1: missing dy"},
+      {"1 type\n", "in.txt:1: type: missing text"},
+      {"1 type \r\n", "in.txt:1: type: missing text"},
+      {"1 enter 5\n", "in.txt:1: unexpected: 5"},
   };
   for (const auto& c : cases) {
     try {
@@ -79,6 +83,22 @@ TEST(PointerScript, PlayedInputsRunInTheFrameTheirTimeComes) {
   PointerScript::Play(ui.engine, PointerScript::Parse("0.5 tap 500 450\n+0.5 tap 10 10\n1.25 tap 500 450\n", "s"));
   for (int i = 0; i < 128; ++i) ui.Step();  // two seconds of frames of 1/64 s
   EXPECT_THAT(clicks, ::testing::ElementsAre(0.5, 1.25));
+}
+
+TEST(PointerScript, TypeLinesWriteIntoTheFieldATapSelected) {
+  const auto script = PointerScript::Parse("0.5 tap 500 450\n+0.1 type 你好,  world \r\n+0.1 type !\n+0.1 enter\n", "s");
+  ASSERT_EQ(script.inputs().size(), 5u);
+  EXPECT_EQ(script.inputs()[2].input.action, Kind::Type);
+  EXPECT_EQ(script.inputs()[2].input.text, "你好,  world ");  // spaces kept, the line end not
+  EXPECT_EQ(script.inputs()[4].input.action, Kind::Enter);
+
+  test::UiScreen ui;
+  auto* field = ui.Box("Name", 400, 400, 200, 100)->gameObject()->AddComponent<InputField>();
+  std::vector<std::string> ends;
+  field->onEndEdit += EventOf<std::string>::Listener::From([&](std::string t) { ends.push_back(t); });
+  PointerScript::Play(ui.engine, script);
+  for (int i = 0; i < 64; ++i) ui.Step();
+  EXPECT_THAT(ends, ::testing::ElementsAre("你好,  world !"));
 }
 
 }  // namespace

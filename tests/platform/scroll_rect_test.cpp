@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/ui_screen.h"
 
 namespace hatchway {
@@ -123,12 +125,50 @@ TEST_F(ScrollRectTest, AScaledViewStillFollowsTheFinger) {
   EXPECT_FLOAT_EQ(Corner().y - before, 45);
 }
 
+TEST_F(ScrollRectTest, EveryMoveOfTheContentReportsItsNormalizedPosition) {
+  std::vector<Vector2> seen;
+  scroll->onValueChanged += EventOf<Vector2>::Listener::From([&](Vector2 p) { seen.push_back(p); });
+  EXPECT_EQ(scroll->normalizedPosition(), (Vector2{0, 1}));  // the list's top in view
+  scroll->inertia = false;
+  Drag({{0, 15}, {0, 25}});  // 800 px of room: up by 15, then by 25 more
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FLOAT_EQ(seen[0].y, 1 - 15.0f / 800);
+  EXPECT_FLOAT_EQ(seen[1].y, 1 - 40.0f / 800);
+  EXPECT_EQ(seen[1].x, 0);  // no room sideways
+
+  seen.clear();
+  Drag({{0, 15}, {0, 2000}});  // clamped at the bottom of the list
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), (Vector2{0, 0}));
+  seen.clear();
+  Drag({{0, 15}});  // held against the bound: nothing moves, nothing is reported
+  EXPECT_TRUE(seen.empty());
+
+  ui.Wheel(300, 300, 0, 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FLOAT_EQ(seen[0].y, 40.0f / 800);
+
+  // The glide after a fling reports each frame until it stops.
+  scroll->inertia = true;
+  seen.clear();
+  Drag({{0, -15}, {0, -20}, {0, -20}});
+  const std::size_t dragged = seen.size();
+  for (int i = 0; i < 64 * 10 && scroll->velocity != Vector2{}; ++i) ui.Step();
+  ASSERT_GT(seen.size(), dragged + 2);
+  for (std::size_t i = dragged; i < seen.size(); ++i) EXPECT_GT(seen[i].y, seen[i - 1].y) << i;
+  const std::size_t stopped = seen.size();
+  ui.Step();
+  EXPECT_EQ(seen.size(), stopped);
+}
+
 TEST_F(ScrollRectTest, ACopyScrollsItsOwnContent) {
+  scroll->onValueChanged += EventOf<Vector2>::Listener::From([](Vector2) {});
   auto* copy = SceneObject::Instantiate(*view->gameObject(), ui.canvas);
   auto* copied = copy->GetComponent<ScrollRect>();
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->content.get(), copy->transform()->GetChild(0));
   EXPECT_FALSE(copied->horizontal);
+  EXPECT_TRUE(copied->onValueChanged.Empty());
   EXPECT_EQ(scroll->content.get(), content);
 }
 

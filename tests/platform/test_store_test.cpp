@@ -47,10 +47,13 @@ struct RecordingListener final : IDetailedStoreListener {
 class TestStoreTest : public ::testing::Test {
  protected:
   void Start(const char* settings, std::vector<std::string> ids = {"coins", "gems", "vip"}) {
-    log = std::make_shared<EventsLog>(dir / "events.jsonl", [] { return Time::unscaledTime; });
-    store = std::make_shared<TestStore>(TestStoreConfig::FromJson(nlohmann::json::parse(settings)), log);
     std::vector<ProductDefinition> defs;
     for (auto& id : ids) defs.push_back({id, ProductType::Consumable});
+    Start(settings, defs);
+  }
+  void Start(const char* settings, const std::vector<ProductDefinition>& defs) {
+    log = std::make_shared<EventsLog>(dir / "events.jsonl", [] { return Time::unscaledTime; });
+    store = std::make_shared<TestStore>(TestStoreConfig::FromJson(nlohmann::json::parse(settings)), log);
     store->Initialize(listener, defs);
   }
   void Wait(float seconds) {
@@ -86,10 +89,12 @@ TEST(TestStoreConfigTest, ReadsProductsAndRefusesWhatItCannotUse) {
   EXPECT_EQ(c.For("gems").reason, PurchaseFailureReason::PaymentDeclined);
   EXPECT_EQ(c.For("coins").outcome, TestStoreConfig::Outcome::Succeed);  // not listed
   EXPECT_FALSE(TestStoreConfig::FromJson(nlohmann::json::parse(R"({"initFailure": ""})")).initFailure);
+  EXPECT_EQ(TestStoreConfig::FromJson(nlohmann::json::parse(R"({"owned": ["vip", "gems"]})")).owned,
+            (std::vector<std::string>{"vip", "gems"}));
 
   for (const char* bad : {R"({"initDelay": -1})", R"({"initFailure": "Nope"})", R"({"products": []})",
                           R"({"products": {"x": {"outcome": "maybe"}}})", R"({"products": {"x": {"prize": "1"}}})",
-                          R"({"purchaseDely": 1})", "[]"}) {
+                          R"({"purchaseDely": 1})", R"({"owned": "vip"})", R"({"owned": [1]})", "[]"}) {
     EXPECT_THROW(TestStoreConfig::FromJson(nlohmann::json::parse(bad)), std::runtime_error) << bad;
   }
   TempDir dir;
@@ -168,6 +173,27 @@ TEST_F(TestStoreTest, DeferredPaymentAndUnknownProducts) {
   Wait(1);
   EXPECT_EQ(listener->calls, (std::vector<std::string>{"initialized", "failedWithDescription nothing ProductUnavailable "}));
   EXPECT_EQ(Steps().back(), "purchaseDeferred vip");
+}
+
+TEST_F(TestStoreTest, RestoringReportsTheOwnedProductsThatAreNotConsumable) {
+  Start(R"({"initDelay": 0, "purchaseDelay": 0.5, "owned": ["coins", "vip", "unlisted", "noads"]})",
+        {{"coins", ProductType::Consumable}, {"noads", ProductType::NonConsumable},
+         {"vip", ProductType::Subscription}, {"gems", ProductType::NonConsumable}});
+  std::vector<std::string> calls;
+  const auto restore = [&] {
+    store->RestorePurchases([&](ProductPtr p) { calls.push_back(p->definition.id + " " + p->transactionID); },
+                            [&](bool ok) { calls.push_back(ok ? "done" : "failed"); });
+  };
+  restore();  // before the store has initialised
+  Wait(0.25f);
+  EXPECT_EQ(calls, std::vector<std::string>{"failed"});
+  restore();
+  Wait(0.25f);
+  EXPECT_EQ(calls.size(), 1u);  // half of the delay
+  Wait(0.25f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"failed", "vip test-owned-vip", "noads test-owned-noads", "done"}));
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"initialize", "restore", "restoreFailed", "initialized", "restore",
+                                               "restored vip", "restored noads", "restoreFinished"}));
 }
 
 }  // namespace

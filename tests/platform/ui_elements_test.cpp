@@ -16,7 +16,9 @@
 #include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_components.h"
 #include "support/temp_dir.h"
 
@@ -94,6 +96,26 @@ TEST_F(UiElementsTest, SceneDataGivesEveryElementItsFieldsAndTheCanvasItsCamera)
   EXPECT_EQ(back->texture, nullptr);
   EXPECT_FALSE(back->raycastTarget);
   EXPECT_FALSE(On<Button>("Ui/Panel/Ok")->interactable);
+}
+
+TEST_F(UiElementsTest, TogglesAndTextFieldsShowTheStateTheirSceneDataGives) {
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "Ui", "rect": true, "components": [{"type": "Canvas"}], "children": [
+      {"name": "On", "components": [{"type": "Toggle", "isOn": true, "graphic": {"ref": "c1"}}],
+       "children": [{"name": "Check", "id": "c1", "components": [{"type": "Image"}]}]},
+      {"name": "Off", "components": [{"type": "Toggle", "interactable": false, "graphic": {"ref": "c2"}}],
+       "children": [{"name": "Check", "id": "c2", "components": [{"type": "Image"}]}]},
+      {"name": "Name", "components": [{"type": "InputField", "text": "玩家", "textComponent": {"ref": "l"}}],
+       "children": [{"name": "Label", "id": "l", "components": [{"type": "Text"}]}]}]}]})"));
+  auto* on = On<Toggle>("Ui/On");
+  EXPECT_TRUE(on->isOn());
+  EXPECT_TRUE(on->interactable);
+  EXPECT_TRUE(On<Image>("Ui/On/Check")->enabled);
+  EXPECT_FALSE(On<Toggle>("Ui/Off")->isOn());
+  EXPECT_FALSE(On<Toggle>("Ui/Off")->interactable);
+  EXPECT_FALSE(On<Image>("Ui/Off/Check")->enabled);
+  EXPECT_EQ(On<InputField>("Ui/Name")->text(), "玩家");
+  EXPECT_EQ(On<InputField>("Ui/Name")->textComponent.get(), On<Text>("Ui/Name/Label"));
+  EXPECT_EQ(On<Text>("Ui/Name/Label")->text, "玩家");
 }
 
 TEST_F(UiElementsTest, ARootCanvasCoversTheScreenInPixels) {

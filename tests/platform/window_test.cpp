@@ -60,7 +60,7 @@ TEST(WindowTest, RefusesClearlyWithoutADisplay) {
   }
 }
 
-TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixels) {
+TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixelsAndTypedKeys) {
   test::VirtualDisplay display(1024, 768);
   Window window("frames", 320, 480);
   ASSERT_EQ(window.scale(), 1.0f);
@@ -94,6 +94,20 @@ TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixels) {
   EXPECT_EQ(wheel[0].position, (Vector2{50, 420}));
   EXPECT_EQ(wheel[0].scroll, (Vector2{0, 1}));
   EXPECT_EQ(wheel[1].scroll, (Vector2{0, -1}));
+
+  // Keys: text for the selected element, Return the end of its edit.
+  input.clear();
+  display.Type(window.x11Window(), 100, 100, "hi 2\n");
+  std::string typed;
+  ASSERT_TRUE(PollUntil(window, input, [&] {
+    typed.clear();
+    for (const auto& i : input) {
+      if (i.action == PointerInput::Action::Type) typed += i.text;
+      if (i.action == PointerInput::Action::Enter) typed += "<enter>";
+    }
+    return typed.find("<enter>") != std::string::npos;
+  })) << typed;
+  EXPECT_EQ(typed, "hi 2<enter>");
 }
 
 TEST(WindowTest, ATallScreenIsScaledDownToFitAndClicksScaledBack) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/test_store.h"
+#include "platform/ui/ui_components.h"
 #include "support/script_host.h"
 
 namespace hatchway {
@@ -53,6 +54,27 @@ TEST(ApiReferenceTest, TheExampleOfEachKindOfAdaptorRunsAsWritten) {
                            "Example: bought coins_100", "Example: half a second later, "}) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, line)) << line;
   }
+  for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
+}
+
+TEST(ApiReferenceTest, TheExampleOfTasksRestoresAndElementEventsRunsAsWritten) {
+  const std::string module = ExampleModule(2);
+  ASSERT_FALSE(module.empty());
+  RegisterUiComponents();
+  test::ScriptHost host;
+  host.res.WriteResource("scenes/Level.unity", R"({"objects":[{"name":"Level"}]})");
+  TestStoreConfig config;
+  config.initDelay = config.purchaseDelay = 0.1f;
+  config.owned = {"coins_100", "no_ads"};
+  host.res.engine().services.purchasing = std::make_shared<TestStore>(config, nullptr);
+  LogCapture log;
+  host.Start(module);
+  host.res.Step(63);
+  for (const char* line : {"Example: sound on", "Example: level loaded", "Example: owned no_ads", "Example: restore done"}) {
+    EXPECT_TRUE(log.Contains(LogLevel::Info, line)) << line;
+  }
+  EXPECT_FALSE(log.Contains(LogLevel::Info, "Example: sound off"));
+  EXPECT_FALSE(log.Contains(LogLevel::Info, "Example: owned coins_100"));
   for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
 }
 

@@ -19,15 +19,24 @@ class ScriptedStore final : public PurchasingService,
   ProductPtr WithID(const std::string& productId) const override;
   void InitiatePurchase(const std::string& productId) override { purchases.push_back(productId); }
   void ConfirmPendingPurchase(const ProductPtr& product) override { confirmed.push_back(product); }
+  void RestorePurchases(std::function<void(ProductPtr)> onProduct, std::function<void(bool)> onDone) override;
 
   // Reports to the listener.
   void Initialized();
   // A purchase of the product with that id, processed by the listener.
   PurchaseProcessingResult Purchase(const std::string& productId);
+  // Answers the oldest restore asked for and not answered: the products with those ids, then
+  // done(ok). From the thread it is called on.
+  void Restored(const std::vector<std::string>& productIds, bool ok = true);
 
   std::shared_ptr<IDetailedStoreListener> listener;
   std::vector<std::string> purchases;
   std::vector<ProductPtr> confirmed;
+  struct Restore {
+    std::function<void(ProductPtr)> onProduct;
+    std::function<void(bool)> onDone;
+  };
+  std::vector<Restore> restores;  // asked for, oldest first
 
  private:
   std::vector<ProductPtr> products_;

@@ -13,10 +13,19 @@
 
 namespace hatchway::test {
 
+namespace {
+// A window that was listed or found may be gone by the time it is asked about (a program that
+// makes its window again); Xlib's own handler would end the test process there and leave its X
+// server running. The call that asked then fails instead.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 struct VirtualDisplay::Connection {
   Display* display = nullptr;
+  XErrorHandler previous = XSetErrorHandler(IgnoreXError);
   ~Connection() {
     if (display) XCloseDisplay(display);
+    XSetErrorHandler(previous);
   }
 };
 
@@ -62,7 +71,7 @@ Bitmap VirtualDisplay::Capture(unsigned long window) const {
   Display* d = x_->display;
   XSync(d, False);
   XWindowAttributes attrs;
-  XGetWindowAttributes(d, window, &attrs);
+  if (!XGetWindowAttributes(d, window, &attrs)) return Bitmap();
   XImage* image = XGetImage(d, window, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
   if (!image) throw std::runtime_error("cannot read the window back");
   Bitmap out(attrs.width, attrs.height);
@@ -114,6 +123,19 @@ void VirtualDisplay::Click(unsigned long window, int x, int y) const { Press(x_-
 
 void VirtualDisplay::Wheel(unsigned long window, int x, int y, bool up) const {
   Press(x_->display, window, x, y, up ? 4 : 5);
+}
+
+void VirtualDisplay::Type(unsigned long window, int x, int y, const std::string& keys) const {
+  Display* d = x_->display;
+  XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
+  XSync(d, False);
+  for (char c : keys) {
+    // Keysyms of printable ASCII are the characters themselves.
+    const KeyCode key = XKeysymToKeycode(d, c == '\n' ? XK_Return : static_cast<KeySym>(c));
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+  }
+  XSync(d, False);
 }
 
 }  // namespace hatchway::test

@@ -18,7 +18,7 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   const std::string& name() const { return name_; }
-  // The pixels of an X window as the server holds them, opaque.
+  // The pixels of an X window as the server holds them, opaque; none (0 x 0) once it is gone.
   Bitmap Capture(unsigned long window) const;
   // A window on the screen of that size, shown; 0 when there is none.
   unsigned long FindWindow(int width, int height) const;
@@ -26,6 +26,9 @@ class VirtualDisplay {
   void Click(unsigned long window, int x, int y) const;
   // Turns the wheel one step there, away from the user (up) or towards.
   void Wheel(unsigned long window, int x, int y, bool up) const;
+  // With the pointer at a point of the window, presses and releases the key of each character:
+  // lower-case letters, digits and spaces, and Return for "\n".
+  void Type(unsigned long window, int x, int y, const std::string& keys) const;
 
  private:
   int pid_ = -1;

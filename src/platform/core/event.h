@@ -1,5 +1,6 @@
 #pragma once
-// A parameterless multicast event: duplicates allowed, removal takes the first equal entry.
+// Multicast events: duplicates allowed, removal takes the first equal entry. Event takes no
+// arguments; EventOf<T> hands each listener the same values (a scroll position, a toggle's state).
 #include <vector>
 
 #include "platform/core/delegate.h"
@@ -7,23 +8,6 @@
 namespace hatchway {
 
 using Action = Delegate<void()>;
-
-class Event {
- public:
-  void Add(Action a) { list_.push_back(std::move(a)); }
-  void Remove(const Action& a);
-  // Calls a snapshot of the list, so listeners may add or remove during the call.
-  void Invoke() const;
-  bool Empty() const { return list_.empty(); }
-  std::size_t Count() const { return list_.size(); }
-  void Clear() { list_.clear(); }
-
-  Event& operator+=(Action a) { Add(std::move(a)); return *this; }
-  Event& operator-=(const Action& a) { Remove(a); return *this; }
-
- private:
-  std::vector<Action> list_;
-};
 
 // Removes the first element equal to value; absent values are ignored.
 template <class List, class T>
@@ -36,5 +20,30 @@ bool RemoveFirst(List& list, const T& value) {
   }
   return false;
 }
+
+template <class... A>
+class EventOf {
+ public:
+  using Listener = Delegate<void(A...)>;
+
+  void Add(Listener l) { list_.push_back(std::move(l)); }
+  void Remove(const Listener& l) { RemoveFirst(list_, l); }
+  // Calls a snapshot of the list, so listeners may add or remove during the call.
+  void Invoke(const A&... args) const {
+    const auto snapshot = list_;
+    for (const auto& l : snapshot) l(args...);
+  }
+  bool Empty() const { return list_.empty(); }
+  std::size_t Count() const { return list_.size(); }
+  void Clear() { list_.clear(); }
+
+  EventOf& operator+=(Listener l) { Add(std::move(l)); return *this; }
+  EventOf& operator-=(const Listener& l) { Remove(l); return *this; }
+
+ private:
+  std::vector<Listener> list_;
+};
+
+class Event : public EventOf<> {};
 
 }  // namespace hatchway

@@ -110,17 +110,24 @@ bool Window::Poll(std::vector<PointerInput>& input) {
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         input.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PointerInput::Action::Press : PointerInput::Action::Release,
-                         at(e.button.x, e.button.y), {}, InputButton::Left});
+                         at(e.button.x, e.button.y), {}, InputButton::Left, {}});
         break;
       case SDL_MOUSEMOTION:
-        input.push_back({PointerInput::Action::Move, at(e.motion.x, e.motion.y), {}, InputButton::Left});
+        input.push_back({PointerInput::Action::Move, at(e.motion.x, e.motion.y), {}, InputButton::Left, {}});
+        break;
+      case SDL_TEXTINPUT:
+        input.push_back({PointerInput::Action::Type, {}, {}, InputButton::Left, e.text.text});
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+          input.push_back({PointerInput::Action::Enter, {}, {}, InputButton::Left, {}});
         break;
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         const Vector2 turned{e.wheel.preciseX * flip, e.wheel.preciseY * flip};
-        input.push_back({PointerInput::Action::Wheel, at(x, y), turned, InputButton::Left});
+        input.push_back({PointerInput::Action::Wheel, at(x, y), turned, InputButton::Left, {}});
         break;
       }
       default:

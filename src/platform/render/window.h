@@ -1,6 +1,7 @@
 #pragma once
 // A desktop window (SDL2) that shows frames, the screen scaled down to fit the desktop, and
-// reports the mouse's left button, its moves and its wheel as pointer input at screen points.
+// reports the mouse's left button, its moves and its wheel as pointer input at screen points, and
+// typed text and Return as input for the selected element.
 // Main thread only.
 #include <memory>
 #include <string>

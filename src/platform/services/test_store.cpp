@@ -131,6 +131,29 @@ void TestStore::Report(const ProductPtr& product) {
   Record("completed", {{"product", id}, {"transaction", product->transactionID}});
 }
 
+void TestStore::RestorePurchases(std::function<void(ProductPtr)> onProduct, std::function<void(bool)> onDone) {
+  Record("restore", {{"owned", std::to_string(config_.owned.size())}});
+  if (products_.empty()) {
+    Record("restoreFailed", {{"message", "the store is not initialised"}});
+    After(0, [onDone = std::move(onDone)] { onDone(false); });
+    return;
+  }
+  After(config_.purchaseDelay, [self = shared_from_this(), onProduct = std::move(onProduct), onDone = std::move(onDone)] {
+    int restored = 0;
+    for (const std::string& id : self->config_.owned) {
+      ProductPtr product = self->WithID(id);
+      if (!product || product->definition.type == ProductType::Consumable) continue;
+      product->transactionID = "test-owned-" + id;
+      product->receipt = R"({"Store":"TestStore","TransactionID":")" + product->transactionID + "\"}";
+      self->Record("restored", {{"product", id}, {"transaction", product->transactionID}});
+      ++restored;
+      onProduct(product);
+    }
+    self->Record("restoreFinished", {{"products", std::to_string(restored)}});
+    onDone(true);
+  });
+}
+
 void TestStore::ConfirmPendingPurchase(const ProductPtr& product) {
   if (!product || !unconfirmed_.erase(product->transactionID)) {
     Record("confirmIgnored", {{"product", product ? product->definition.id : ""}});

@@ -27,6 +27,7 @@ class TestStore final : public PurchasingService,
   ProductPtr WithID(const std::string& productId) const override;
   void InitiatePurchase(const std::string& productId) override;
   void ConfirmPendingPurchase(const ProductPtr& product) override;
+  void RestorePurchases(std::function<void(ProductPtr)> onProduct, std::function<void(bool)> onDone) override;
 
  private:
   void Report(const ProductPtr& product);

@@ -77,6 +77,9 @@ TestStoreConfig TestStoreConfig::FromJson(const nlohmann::json& json) {
     } else if (key == "products") {
       if (!v.is_object()) Bad(key, "must be a JSON object of product ids");
       for (const auto& [id, p] : v.items()) c.products[id] = ProductFrom(id, p);
+    } else if (key == "owned") {
+      if (!v.is_array()) Bad(key, "must be a list of product ids");
+      for (const auto& id : v) c.owned.push_back(Text(key, id));
     } else {
       Bad(key, "is not a setting");
     }

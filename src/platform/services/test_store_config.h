@@ -13,6 +13,9 @@
 //                            "pending"          payment stays pending: nothing is reported
 //                            and for the two failures "reason" (default "UserCancelled") and
 //                            "message". Products the game asks for that are not listed succeed.
+//   "owned"           []     product ids the player bought before: RestorePurchases reports
+//                            those the game declared and not as consumable, purchaseDelay after
+//                            the call
 //
 //   {"products": {"coins_100": {"price": "$1.99"}, "gems": {"outcome": "failDescription",
 //                 "reason": "PaymentDeclined", "message": "card declined"}}}
@@ -20,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -40,6 +44,7 @@ struct TestStoreConfig {
   std::optional<InitializationFailureReason> initFailure;
   float purchaseDelay = 1.0f;
   std::map<std::string, ProductSettings, std::less<>> products;
+  std::vector<std::string> owned;
 
   // The settings of a product, the defaults for one not listed.
   const ProductSettings& For(const std::string& productId) const;

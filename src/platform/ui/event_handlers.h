@@ -4,7 +4,9 @@
 
 namespace hatchway {
 
-enum class PointerEventKind { Down, Up, Click, BeginDrag, Drag, EndDrag, Scroll };
+// Select, Deselect and TextInput go to the selected element (a field being edited), not to what
+// lies under the pointer.
+enum class PointerEventKind { Down, Up, Click, BeginDrag, Drag, EndDrag, Scroll, Select, Deselect, TextInput };
 
 class IPointerDownHandler {
  public:
@@ -46,6 +48,25 @@ class IScrollHandler {
  public:
   virtual ~IScrollHandler() = default;
   virtual void OnScroll(PointerEventData& eventData) = 0;
+};
+
+class ISelectHandler {
+ public:
+  virtual ~ISelectHandler() = default;
+  virtual void OnSelect(PointerEventData& eventData) = 0;
+};
+
+class IDeselectHandler {
+ public:
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(PointerEventData& eventData) = 0;
+};
+
+// Typed text, in eventData.text.
+class ITextInputHandler {
+ public:
+  virtual ~ITextInputHandler() = default;
+  virtual void OnTextInput(PointerEventData& eventData) = 0;
 };
 
 }  // namespace hatchway

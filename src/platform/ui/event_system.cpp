@@ -18,6 +18,8 @@ void EventSystem::Process() {
       case PointerInput::Action::Move: Move(in); break;
       case PointerInput::Action::Release: Release(in); break;
       case PointerInput::Action::Wheel: Wheel(in); break;
+      case PointerInput::Action::Type: Type(in); break;
+      case PointerInput::Action::Enter: SetSelectedGameObject(nullptr); break;
     }
   }
   running_.clear();
@@ -48,6 +50,7 @@ void EventSystem::Press(const PointerInput& in) {
   pressed_ = true;
   SceneObject* hit = HitAt(in.position);
   data_.pointerPressRaycast = data_.pointerCurrentRaycast;
+  if (ExecuteEvents::GetEventHandler(hit, PointerEventKind::Select) != selected_.get()) SetSelectedGameObject(nullptr);
 
   SceneObject* pressed = ExecuteEvents::ExecuteHierarchy(hit, data_, PointerEventKind::Down);
   if (!pressed) pressed = ExecuteEvents::GetEventHandler(hit, PointerEventKind::Click);
@@ -101,6 +104,20 @@ void EventSystem::Release(const PointerInput& in) {
   data_.pointerPress = nullptr;
   data_.rawPointerPress = nullptr;
   data_.pointerDrag = nullptr;
+}
+
+void EventSystem::SetSelectedGameObject(SceneObject* obj) {
+  SceneObject* was = selected_.get();
+  if (obj == was) return;
+  selected_ = obj;
+  ExecuteEvents::Execute(was, data_, PointerEventKind::Deselect);
+  ExecuteEvents::Execute(obj, data_, PointerEventKind::Select);
+}
+
+void EventSystem::Type(const PointerInput& in) {
+  data_.text = in.text;
+  ExecuteEvents::Execute(selected_.get(), data_, PointerEventKind::TextInput);
+  data_.text.clear();
 }
 
 void EventSystem::Wheel(const PointerInput& in) {

@@ -10,6 +10,9 @@
 // once the pointer has moved pixelDragThreshold from the press; a drag that begins releases the
 // pressed object early (pointer up, no click) unless it is the dragged one. The wheel goes to the
 // first object up from the hit that handles scroll.
+//
+// One element at a time is selected (a field being edited): typed text goes to it; Enter, or a
+// press on anything that does not handle selection as that same element, deselects it.
 #include <vector>
 
 #include "platform/ui/graphic_raycaster.h"
@@ -37,6 +40,10 @@ class EventSystem {
   // hits held.
   void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& hits);
 
+  SceneObject* currentSelectedGameObject() const { return selected_.get(); }
+  // Deselects the one selected before (its deselect handlers), then selects obj (null: none).
+  void SetSelectedGameObject(SceneObject* obj);
+
   float pixelDragThreshold = 10;
   float doubleClickTime = 0.3f;  // seconds between clicks that count up clickCount
   const PointerEventData& pointer() const { return data_; }
@@ -46,6 +53,7 @@ class EventSystem {
   void Move(const PointerInput& in);
   void Release(const PointerInput& in);
   void Wheel(const PointerInput& in);
+  void Type(const PointerInput& in);
   // The front-most object at a point. One hit test per point and phase: a press and a release at
   // one point in one frame (a tap) meet the screen as it was shown, as one touch would.
   SceneObject* HitAt(Vector2 position);
@@ -55,6 +63,7 @@ class EventSystem {
   std::vector<PointerInput> queue_, running_;
   std::vector<RaycastResult> hits_;
   PointerEventData data_;
+  Ref<SceneObject> selected_;
   Ref<SceneObject> lastPress_;  // the press handler of the press before, for counting clicks
   bool pressed_ = false;
   bool phaseHit_ = false;  // hits_ holds the hit test at phaseHitAt_ of this phase

@@ -26,6 +26,9 @@ bool ForEachHandler(const SceneObject& obj, PointerEventKind kind, F&& fn) {
       case PointerEventKind::Drag: is = fn(dynamic_cast<IDragHandler*>(c)); break;
       case PointerEventKind::EndDrag: is = fn(dynamic_cast<IEndDragHandler*>(c)); break;
       case PointerEventKind::Scroll: is = fn(dynamic_cast<IScrollHandler*>(c)); break;
+      case PointerEventKind::Select: is = fn(dynamic_cast<ISelectHandler*>(c)); break;
+      case PointerEventKind::Deselect: is = fn(dynamic_cast<IDeselectHandler*>(c)); break;
+      case PointerEventKind::TextInput: is = fn(dynamic_cast<ITextInputHandler*>(c)); break;
     }
     any = any || is;
   }
@@ -39,6 +42,9 @@ void Invoke(IBeginDragHandler* h, PointerEventData& d) { h->OnBeginDrag(d); }
 void Invoke(IDragHandler* h, PointerEventData& d) { h->OnDrag(d); }
 void Invoke(IEndDragHandler* h, PointerEventData& d) { h->OnEndDrag(d); }
 void Invoke(IScrollHandler* h, PointerEventData& d) { h->OnScroll(d); }
+void Invoke(ISelectHandler* h, PointerEventData& d) { h->OnSelect(d); }
+void Invoke(IDeselectHandler* h, PointerEventData& d) { h->OnDeselect(d); }
+void Invoke(ITextInputHandler* h, PointerEventData& d) { h->OnTextInput(d); }
 
 // A handler that fails ends its own handling of the event, not the frame: the failure is logged
 // and the other handlers still run.

@@ -2,6 +2,8 @@
 // The event system's record of one pointer: where it is, how it moved, what it pressed and drags.
 // One record per pointer lives as long as the event system and is handed to every handler, so a
 // handler can keep a reference only for the length of its call.
+#include <string>
+
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_object.h"
@@ -34,6 +36,7 @@ class PointerEventData {
   bool useDragThreshold = true;  // a begin-drag handler may turn it off for an immediate drag
   int clickCount = 0;
   float clickTime = 0;  // unscaled time of the last click
+  std::string text;     // of a text input event: what was typed (UTF-8)
 
   RaycastResult pointerCurrentRaycast;  // the front-most hit at the last press, release or scroll
   RaycastResult pointerPressRaycast;

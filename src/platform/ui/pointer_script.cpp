@@ -33,9 +33,11 @@ double Number(std::istringstream& in, const std::string& file, int line, const c
 
 PointerScript PointerScript::Parse(const std::string& text, const std::string& file) {
   using Action = PointerInput::Action;
-  enum Word { Press, Move, Release, Tap, Wheel };
-  static const std::map<std::string, Word> actions{
-      {"press", Press}, {"move", Move}, {"release", Release}, {"tap", Tap}, {"wheel", Wheel}};
+  enum Word { Press, Move, Release, Tap, Wheel, Type, Enter };
+  static const std::map<std::string, Word> actions{{"press", Press}, {"move", Move},   {"release", Release},
+                                                   {"tap", Tap},     {"wheel", Wheel}, {"type", Type},
+                                                   {"enter", Enter}};
+  static const char* const kActions = " (press, move, release, tap, wheel, type, enter)";
   PointerScript script;
   std::istringstream lines(text);
   double last = 0;
@@ -54,13 +56,21 @@ PointerScript PointerScript::Parse(const std::string& text, const std::string& f
     last = time;
 
     std::string actionWord;
-    if (!(in >> actionWord)) Fail(file, lineNo, "missing action (press, move, release, tap, wheel)");
+    if (!(in >> actionWord)) Fail(file, lineNo, std::string("missing action") + kActions);
     const auto action = actions.find(actionWord);
-    if (action == actions.end()) Fail(file, lineNo, "unknown action: " + actionWord + " (press, move, release, tap, wheel)");
+    if (action == actions.end()) Fail(file, lineNo, "unknown action: " + actionWord + kActions);
     PointerInput input;
     const auto coordinate = [&](const char* what) { return static_cast<float>(Number(in, file, lineNo, what)); };
-    input.position.x = coordinate("x");
-    input.position.y = coordinate("y");
+    if (action->second == Type) {
+      // The text is the rest of the line as written, after the one separating space.
+      std::getline(in, input.text);
+      if (!input.text.empty() && input.text.back() == '\r') input.text.pop_back();
+      if (!input.text.empty() && (input.text[0] == ' ' || input.text[0] == '\t')) input.text.erase(0, 1);
+      if (input.text.empty()) Fail(file, lineNo, "type: missing text");
+    } else if (action->second != Enter) {
+      input.position.x = coordinate("x");
+      input.position.y = coordinate("y");
+    }
     if (action->second == Wheel) {
       input.scroll.x = coordinate("dx");
       input.scroll.y = coordinate("dy");
@@ -77,6 +87,8 @@ PointerScript PointerScript::Parse(const std::string& text, const std::string& f
       case Release: add(Action::Release); break;
       case Tap: add(Action::Press); add(Action::Release); break;
       case Wheel: add(Action::Wheel); break;
+      case Type: add(Action::Type); break;
+      case Enter: add(Action::Enter); break;
     }
   }
   return script;

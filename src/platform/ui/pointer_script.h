@@ -3,12 +3,16 @@
 // One input a line; blank lines and lines starting with "#" are skipped:
 //
 //   TIME ACTION X Y [DX DY]
+//   TIME type TEXT
+//   TIME enter
 //
 // TIME   seconds of unscaled time since the run began ("2.5"), or after the line before ("+0.1");
 //        times never go back
 // ACTION press | move | release | tap (a press and a release at one point, in one frame)
 //        | wheel (DX DY: the wheel's movement, DY > 0 away from the user)
 // X Y    screen pixels, origin at the bottom left
+// type   types TEXT (UTF-8, the rest of the line after one space, spaces kept) into the selected
+//        element, a text field a click has selected; enter ends its edit
 //
 // An input runs in the first frame whose time has reached its TIME; inputs due in one frame run
 // in their order in the script.

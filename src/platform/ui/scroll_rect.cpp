@@ -12,22 +12,6 @@
 namespace hatchway {
 namespace {
 
-std::vector<std::size_t> PathBelow(const Transform* root, const Transform* node) {
-  std::vector<std::size_t> path;
-  for (const Transform* t = node; t && t != root; t = t->parent()) {
-    if (!t->parent()) return {};  // not below root
-    path.push_back(static_cast<std::size_t>(t->GetSiblingIndex()));
-  }
-  std::reverse(path.begin(), path.end());
-  return path;
-}
-
-RectTransform* Follow(Transform* root, const std::vector<std::size_t>& path) {
-  Transform* t = root;
-  for (std::size_t i : path) t = t ? t->GetChild(static_cast<int>(i)) : nullptr;
-  return t && t->isRect() ? static_cast<RectTransform*>(t) : nullptr;
-}
-
 Vector2 Flat(Vector3 v) { return {v.x, v.y}; }
 
 }  // namespace
@@ -45,15 +29,13 @@ ScrollRect::ScrollRect(const ScrollRect& o)
       inertia(o.inertia),
       decelerationRate(o.decelerationRate),
       scrollSensitivity(o.scrollSensitivity) {
-  if (o.content) contentPath_ = PathBelow(o.transform(), o.content.get());
-  if (o.viewport) viewportPath_ = PathBelow(o.transform(), o.viewport.get());
+  contentPath_.Record(o, o.content.get());
+  viewportPath_.Record(o, o.viewport.get());
 }
 
 void ScrollRect::Awake() {
-  if (!contentPath_.empty()) content = Follow(transform(), contentPath_);
-  if (!viewportPath_.empty()) viewport = Follow(transform(), viewportPath_);
-  contentPath_.clear();
-  viewportPath_.clear();
+  content = contentPath_.Take(*this, content.get());
+  viewport = viewportPath_.Take(*this, viewport.get());
 }
 
 RectTransform* ScrollRect::View() const {
@@ -80,18 +62,39 @@ void ScrollRect::Shift(Vector2 by) {
   c->localPosition = before;
 }
 
-Vector2 ScrollRect::MoveContent(Vector2 by) {
-  RectTransform* c = content.get();
+void ScrollRect::ContentBox(Vector2& lo, Vector2& hi) const {
   const RectTransform* view = View();
-  if (!c || !view) return {};
-  Shift(by);
-  // The content's box in the viewport, against the viewport's own rectangle.
-  Vector2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
-  for (const Vector3& corner : c->GetWorldCorners()) {
+  lo = {INFINITY, INFINITY};
+  hi = {-INFINITY, -INFINITY};
+  for (const Vector3& corner : content->GetWorldCorners()) {
     const Vector2 p = Flat(view->InverseTransformPoint(corner));
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }
+}
+
+Vector2 ScrollRect::normalizedPosition() const {
+  const RectTransform* view = View();
+  if (!content || !view) return {};
+  Vector2 lo, hi;
+  ContentBox(lo, hi);
+  const Rect r = view->rect();
+  const auto along = [](float vlo, float vsize, float clo, float chi) {
+    const float room = chi - clo - vsize;
+    return room > 0 ? std::clamp((vlo - clo) / room, 0.0f, 1.0f) : 0.0f;
+  };
+  return {along(r.x, r.width, lo.x, hi.x), along(r.y, r.height, lo.y, hi.y)};
+}
+
+Vector2 ScrollRect::MoveContent(Vector2 by) {
+  RectTransform* c = content.get();
+  const RectTransform* view = View();
+  if (!c || !view) return {};
+  const Vector2 was = c->anchoredPosition;
+  Shift(by);
+  // The content's box in the viewport, against the viewport's own rectangle.
+  Vector2 lo, hi;
+  ContentBox(lo, hi);
   const Rect r = view->rect();
   // On each axis the nearest shift that makes the larger of the two boxes hold the smaller.
   const auto back = [](float vlo, float vhi, float clo, float chi) {
@@ -101,6 +104,7 @@ Vector2 ScrollRect::MoveContent(Vector2 by) {
   const Vector2 correction{horizontal ? back(r.x, r.x + r.width, lo.x, hi.x) : 0,
                            vertical ? back(r.y, r.y + r.height, lo.y, hi.y) : 0};
   if (correction != Vector2{}) Shift(correction);
+  if (c->anchoredPosition != was) onValueChanged.Invoke(normalizedPosition());
   return correction;
 }
 

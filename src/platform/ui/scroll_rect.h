@@ -4,18 +4,18 @@
 // it, smaller content stays inside it). A drag moves the content with the pointer; when it ends,
 // the content glides on at the speed of the drag's last frame, slowing to decelerationRate of its
 // speed per second and stopping at the bounds. The wheel moves it scrollSensitivity pixels per
-// step; a view that scrolls one way only takes either wheel axis as that one.
+// step; a view that scrolls one way only takes either wheel axis as that one. Whenever the
+// content moves, onValueChanged gets the new normalizedPosition.
 //
 // The drag and wheel handlers are virtual, so a derived view can route them.
-#include <cstddef>
-#include <vector>
-
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/event.h"
 #include "platform/engine/component.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/event_handlers.h"
+#include "platform/ui/node_path.h"
 
 namespace hatchway {
 
@@ -26,7 +26,8 @@ class ScrollRect : public Copyable<ScrollRect>,
                    public IScrollHandler {
  public:
   ScrollRect() = default;
-  // A copy made with its tree scrolls the copied content, not the original's.
+  // A copy made with its tree scrolls the copied content, not the original's; it keeps the
+  // settings but not the listeners added by code.
   ScrollRect(const ScrollRect& o);
 
   Ref<RectTransform> content;
@@ -37,8 +38,13 @@ class ScrollRect : public Copyable<ScrollRect>,
   float decelerationRate = 0.135f;  // share of the speed left after one second of gliding
   float scrollSensitivity = 40;     // pixels per wheel step
   Vector2 velocity;                 // of the content, pixels of the viewport per second
+  EventOf<Vector2> onValueChanged;
 
   bool dragging() const { return dragging_; }
+  // Where the content stands on each axis, 0 to 1: 0 with its left (bottom) edge at the
+  // viewport's, 1 with its right (top) edge at the viewport's; 0 on an axis where it does not
+  // overflow the viewport.
+  Vector2 normalizedPosition() const;
 
   void Awake() override;
   void Update() override;
@@ -52,6 +58,8 @@ class ScrollRect : public Copyable<ScrollRect>,
 
  private:
   RectTransform* View() const;
+  // The content's box in the viewport's coordinates.
+  void ContentBox(Vector2& lo, Vector2& hi) const;
   // A screen movement in the viewport's units, on the enabled axes only.
   Vector2 ViewDelta(Vector2 screenDelta) const;
   // Moves the content by a viewport movement, then back inside the bounds; the part of the
@@ -61,8 +69,7 @@ class ScrollRect : public Copyable<ScrollRect>,
   // The speed of the drag movement since the last frame.
   void TakeDragSpeed();
 
-  // Where content and viewport sit below this object, as child indices, for a copy to find its own.
-  std::vector<std::size_t> contentPath_, viewportPath_;
+  NodePath<RectTransform> contentPath_, viewportPath_;
   bool dragging_ = false;
   Vector2 dragMoved_;  // since the last Update
 };

@@ -7,8 +7,10 @@
 #include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 
 namespace hatchway {
 
@@ -19,8 +21,10 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<Canvas>("Canvas");
   ComponentRegistry::Register<Image>("Image");
+  ComponentRegistry::Register<InputField>("InputField");
   ComponentRegistry::Register<ScrollRect>("ScrollRect");
   ComponentRegistry::Register<Text>("Text");
+  ComponentRegistry::Register<Toggle>("Toggle");
 }
 
 }  // namespace hatchway
