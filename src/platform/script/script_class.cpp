@@ -55,6 +55,7 @@ bool FindMember(lua_State* L, const HostType* type, const char* which) {
 // constant as itself. Registrations clear every cache (ClearMemberCaches), as they may shadow a
 // member found on a parent.
 char memberCaches;  // registry key of the list of every type's two caches
+char cachesFilled;  // registry key of a flag: some cache holds an entry
 
 lua_CFunction AsFunction(void* p) { return reinterpret_cast<lua_CFunction>(p); }
 void* AsPointer(lua_CFunction f) { return reinterpret_cast<void*>(f); }
@@ -64,6 +65,8 @@ void Remember(lua_State* L, int cache) {
   lua_pushvalue(L, 2);
   lua_pushvalue(L, -2);
   lua_rawset(L, lua_upvalueindex(cache));
+  lua_pushboolean(L, 1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &cachesFilled);
 }
 
 int InstanceIndex(lua_State* L) {
@@ -120,6 +123,12 @@ void NewMemberCache(lua_State* L) {
 }
 
 void ClearMemberCaches(lua_State* L) {
+  // Registrations come by the hundred before any script runs: then there is nothing to clear.
+  const bool filled = lua_rawgetp(L, LUA_REGISTRYINDEX, &cachesFilled) == LUA_TBOOLEAN;
+  lua_pop(L, 1);
+  if (!filled) return;
+  lua_pushnil(L);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &cachesFilled);
   if (lua_rawgetp(L, LUA_REGISTRYINDEX, &memberCaches) != LUA_TTABLE) {
     lua_pop(L, 1);
     return;
