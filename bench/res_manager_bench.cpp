@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "allocation_count.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
@@ -104,6 +106,12 @@ const std::vector<std::string>& BigManifest(int bundles) {
   return it->second;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 enum Files { kEmptyFolder = 0, kFirstBuild = 1, kRepeatedBuild = 2 };
 
 // Arguments: the bundles, and what the folder holds: nothing (so the difference is what finding
@@ -115,6 +123,9 @@ void BM_PrepareForAb(benchmark::State& state) {
   const std::string folder = files != kEmptyFolder ? FolderOf(bundles).filename().string() : "empty";
   const fs::path kept = Root().path / folder / ResManager::listingCacheFolder;
   auto engine = MakeEngine(false, folder.c_str());
+  long faults = 0;
+  long allocations = 0;
+  std::size_t heap = 0;
   std::error_code ec;
   fs::remove_all(kept, ec);
   if (files == kRepeatedBuild) {
@@ -132,12 +143,23 @@ void BM_PrepareForAb(benchmark::State& state) {
     if (files == kFirstBuild) fs::remove_all(kept, ec);
     // Hand the freed catalogue back now, so this iteration does not pay for the last one's.
     malloc_trim(0);
+    const long faultsBefore = MinorFaults();
+    const long allocationsBefore = bench::Allocations();
     state.ResumeTiming();
     if (!ResManager::PrepareForAb("http://127.0.0.1:1/content", lines, {})) state.SkipWithError("refused");
+    state.PauseTiming();
+    faults += MinorFaults() - faultsBefore;
+    allocations += bench::Allocations() - allocationsBefore;
+    heap = mallinfo2().uordblks;
+    state.ResumeTiming();
   }
   std::size_t present = 0;
   for (const auto& item : ResManager::resItemList) present += item->abFileExists;
   state.counters["present"] = static_cast<double>(present);
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["heap MB"] = static_cast<double>(heap) / 1e6;
   state.counters["per bundle"] = benchmark::Counter(bundles, benchmark::Counter::kIsIterationInvariantRate |
                                                                  benchmark::Counter::kInvert);
   ResManager::Reset();

@@ -54,12 +54,6 @@ constexpr std::size_t kFilesPerPiece = 4096;
 
 bool KeptConversion(const std::string& path) { return path.find("Common") != std::string::npos; }
 
-std::string Joined(const std::string& prefix, const std::string& name) {
-  std::string path;
-  path.reserve(prefix.size() + name.size());
-  return path.append(prefix).append(name);
-}
-
 }  // namespace
 
 bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<std::string>& manifestLineAry,
@@ -85,12 +79,12 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   const std::unordered_set<std::string_view> streaming(streamingAssetsFileList.begin(), streamingAssetsFileList.end());
   // Each item's own fields as its record is read; the strings are most of the work.
   Manifest manifest = ParseManifest(manifestLineAry, [&](ResItem& item, std::size_t) {
-    item.abUrl = Joined(urlPrefix, item.abFileName);
+    item.abUrl = Appended(urlPrefix, item.abFileName);
     if (streaming.count(item.abFileName)) {
-      item.abFile = Joined(streamingPrefix, item.abFileName);
+      item.abFile = Appended(streamingPrefix, item.abFileName);
       item.abFileExists = true;
     } else {
-      item.abFile = Joined(persistentPrefix, item.abFileName);
+      item.abFile = Appended(persistentPrefix, item.abFileName);
     }
   });
   SizedListing listing;

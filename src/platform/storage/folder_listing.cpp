@@ -13,6 +13,7 @@
 #include "platform/core/parallel_for.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/folder_walk.h"
+#include "platform/storage/paths.h"
 
 namespace hatchway {
 namespace fs = std::filesystem;
@@ -86,12 +87,6 @@ void VisitFolders(std::size_t threads, Visit&& visit) {
   if (queue.failure()) std::rethrow_exception(queue.failure());
 }
 
-std::string RelativePath(const std::string& prefix, const char* name) {
-  std::string path;
-  path.reserve(prefix.size() + std::char_traits<char>::length(name));
-  return path.append(prefix).append(name);
-}
-
 constexpr std::string_view kCacheFile = "listing";
 
 FolderStamp StampOf(const struct stat& st) {
@@ -134,7 +129,7 @@ std::vector<std::string> ListFilesRecursive(const fs::path& folder) {
   VisitFolders(threads, [&](std::size_t thread, const std::string& relative, std::vector<std::string>& found) {
     storage_detail::ReadFolder(
         root.get(), folder, relative,
-        [&](int, const std::string& prefix, const char* name) { lists[thread].push_back(RelativePath(prefix, name)); },
+        [&](int, const std::string& prefix, const char* name) { lists[thread].push_back(Appended(prefix, name)); },
         [&](std::string sub) { found.push_back(std::move(sub)); });
   });
   std::vector<std::string> files = std::move(lists[0]);

@@ -12,6 +12,13 @@ std::string JoinPath(std::string_view folder, std::string_view relative) {
   return joined;
 }
 
+std::string Appended(std::string_view prefix, std::string_view name) {
+  std::string path;
+  path.reserve(prefix.size() + name.size());
+  path.append(prefix).append(name);
+  return path;  // not the reference append gives back, which would be copied
+}
+
 bool IsSafeRelativePath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
   if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;

@@ -11,6 +11,10 @@ namespace hatchway {
 // appended like any other: check outside input with IsSafeRelativePath first.
 std::string JoinPath(std::string_view folder, std::string_view relative);
 
+// prefix + name in one allocation, for a prefix that already ends in its separator (a folder
+// joined once for many names).
+std::string Appended(std::string_view prefix, std::string_view name);
+
 // A relative path that stays inside its folder: not empty, not absolute, no "." or ".." part,
 // no empty part, no "\" and no NUL.
 bool IsSafeRelativePath(std::string_view path);
