@@ -1,7 +1,7 @@
 // The resource manager at content scale: building catalogues of 10,000, 100,000 and 1,000,000
 // bundles with half of them already on disk, the first time (every file's size asked) and again
-// (the kept listing still good), each beside `find` listing the same folder (run it under
-// `taskset -c 0` too for one core), and one queue pass and one progress update with 10,000
+// (the kept listing still good), each beside `find` listing the same folder and beside the least
+// that making the same items can cost (run it under `taskset -c 0` too for one core), and one queue pass and one progress update with 10,000
 // bundles queued.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -22,9 +22,12 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "launch/text_lines.h"
+#include "platform/core/block_allocator.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/storage/paths.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
 
@@ -38,19 +41,19 @@ constexpr int kQueued = 10000;
 std::string Name(int i) { return "group" + std::to_string(i % 200) + "/bundle" + std::to_string(i) + ".ab"; }
 int Size(int i) { return 1000 + i % 5000; }
 
-// Five lines per bundle: two assets, one dependency on an earlier bundle.
+// Five lines per bundle: two assets, one dependency on an earlier bundle. Cut from one text, as
+// the boot cuts the manifest it downloaded, so that the lines lie in memory as they would then.
 std::vector<std::string> Manifest(int bundles) {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(bundles) * 5);
+  std::string text;
   for (int i = 0; i < bundles; ++i) {
     const std::string stem = "Assets/Resources/group" + std::to_string(i % 200) + "/asset" + std::to_string(i);
-    lines.push_back(Name(i));
-    lines.push_back(stem + ".prefab," + stem + ".png");
-    lines.push_back(std::to_string(Size(i)));
-    lines.push_back(std::to_string(i % 4));
-    lines.push_back(i > 0 ? std::to_string(i / 2) : "");
+    text += Name(i) + "\n";
+    text += stem + ".prefab," + stem + ".png\n";
+    text += std::to_string(Size(i)) + "\n";
+    text += std::to_string(i % 4) + "\n";
+    text += (i > 0 ? std::to_string(i / 2) : "") + "\n";
   }
-  return lines;
+  return CutAtLineFeeds(text);
 }
 
 // A folder that lives for the whole run: removed at exit.
@@ -175,6 +178,49 @@ BENCHMARK(BM_PrepareForAb)
     ->Args({1000000, kFirstBuild})
     ->Args({1000000, kRepeatedBuild})
     ->Args({1000000, kEmptyFolder})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1);
+
+// The least any build of these records can cost: each item made in one block and given the
+// public fields it must have (its name, asset names, dependency, URL and file path) straight from
+// the manifest's lines, with nothing parsed, checked, indexed or listed.
+void BM_CatalogueFloor(benchmark::State& state) {
+  const int bundles = static_cast<int>(state.range(0));
+  const auto& lines = BigManifest(bundles);
+  const std::string url = "http://127.0.0.1:1/content/";
+  const std::string persistent = (Root().path / "empty").string() + "/";
+  for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+    std::vector<ResItemPtr> items(static_cast<std::size_t>(bundles));
+    const BlockAllocator<ResItem> block(std::make_shared<SharedBlock>(items.size()));
+    for (auto& item : items) item = std::allocate_shared<ResItem>(block);
+    for (std::size_t r = 0; r < items.size(); ++r) {
+      ResItem& item = *items[r];
+      const std::string_view assets = lines[r * 5 + 1];
+      const std::size_t comma = assets.find(',');
+      item.abFileName = lines[r * 5];
+      item.resFileNameList.reserve(2);
+      item.resFileNameList.emplace_back(assets.substr(0, comma));
+      item.resFileNameList.emplace_back(assets.substr(comma + 1));
+      if (r > 0) item.depResItemList.assign(1, items[r / 2].get());
+      item.abUrl = Appended(url, item.abFileName);
+      item.abFile = Appended(persistent, item.abFileName);
+    }
+    benchmark::DoNotOptimize(items.data());
+    state.PauseTiming();
+    items.clear();
+    state.ResumeTiming();
+  }
+  malloc_trim(0);
+}
+BENCHMARK(BM_CatalogueFloor)
+    ->ArgNames({"bundles"})
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1);

@@ -31,6 +31,13 @@ class NameIndex {
   void Prefetch(std::size_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
+  // Once that slot has arrived: starts fetching the name held there, which a Find of a name
+  // that is there compares with (names live elsewhere, a cache miss of their own).
+  void PrefetchName(std::size_t hash) const {
+    if (slots_.empty()) return;
+    const Slot& slot = slots_[hash & (slots_.size() - 1)];
+    if (slot.position != kFree) __builtin_prefetch(slot.name.data());
+  }
   // The position of name, or npos.
   std::size_t Find(std::string_view name) const { return Find(name, Hash(name)); }
   std::size_t Find(std::string_view name, std::size_t hash) const;

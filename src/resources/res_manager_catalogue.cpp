@@ -111,19 +111,21 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   // Only needed for the later records of a repeated name, which are not looked up.
   std::vector<std::int64_t> listedSize(manifest.repeatedNames ? items.size() : 0, kNotListed);
   ParallelFor(files.size(), kFilesPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
-    // Each slot is fetched some files ahead of its lookup: the index is far larger than a cache.
-    constexpr std::size_t kAhead = 8;
+    // The index is far larger than a cache, and so are the names it points to: each file's slot
+    // is fetched kAhead files ahead of its lookup, and the name in that slot half as far ahead.
+    constexpr std::size_t kAhead = 16;
     std::array<std::size_t, kAhead> hashes{};
-    for (std::size_t f = from; f < std::min(to, from + kAhead); ++f) {
+    const auto fetch = [&](std::size_t f) {
+      if (f >= to) return;
       hashes[f % kAhead] = NameIndex::Hash(files[f].path);
       firstOfName.Prefetch(hashes[f % kAhead]);
-    }
+    };
+    for (std::size_t f = from; f < std::min(to, from + kAhead); ++f) fetch(f);
+    for (std::size_t f = from; f < std::min(to, from + kAhead / 2); ++f) firstOfName.PrefetchName(hashes[f % kAhead]);
     for (std::size_t f = from; f < to; ++f) {
       const std::size_t hash = hashes[f % kAhead];
-      if (f + kAhead < to) {
-        hashes[f % kAhead] = NameIndex::Hash(files[f + kAhead].path);
-        firstOfName.Prefetch(hashes[f % kAhead]);
-      }
+      fetch(f + kAhead);
+      if (f + kAhead / 2 < to) firstOfName.PrefetchName(hashes[(f + kAhead / 2) % kAhead]);
       const std::size_t at = firstOfName.Find(files[f].path, hash);
       if (at == NameIndex::npos) continue;
       ResItem& item = *items[at];

@@ -52,6 +52,7 @@ class ListingCache {
   // The folder at path, or null.
   const ListedFolder* Find(std::string_view path) const;
   bool empty() const { return folders_.empty(); }
+  std::size_t fileCount() const { return files_.size(); }
 
  private:
   std::unique_ptr<char[]> bytes_;  // what the views point into
