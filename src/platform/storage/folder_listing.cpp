@@ -168,7 +168,7 @@ SizedListing ListFilesWithSizes(const fs::path& folder, std::string_view cacheNa
 
   const std::size_t threads = ParallelThreads();
   std::vector<Lane> lanes(threads);
-  // Most folders are usually taken from the cache: one thread's files then fit without growing.
+  // Most folders are taken from the cache as a rule: one thread's files then fit without growing.
   if (threads == 1) lanes[0].files.reserve(listing.cache.fileCount());
   VisitFolders(threads, [&](std::size_t thread, const std::string& relative, std::vector<std::string>& found) {
     Lane& lane = lanes[thread];
