@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   cli.add_option("--server", o.servers, "content server base URL for http.dat, without trailing / (repeatable)")
       ->type_name("URL");
   cli.add_option("--server-name", o.serverName, "server name, line 2 of the version files")->capture_default_str();
-  cli.add_option("--sign-key", o.signingKey, "Ed25519 private key (PEM) that signs the game code module dll.bytes")
+  cli.add_option("--sign-key", o.signingKey, "Ed25519 private key (PEM) that signs the game code module dll.bytes and the bundle hash list "
+                 "res/manifest_<version>.hashes; without it no list is written")
       ->type_name("FILE");
   CLI11_PARSE(cli, argc, argv);
   // Past a file-size limit a write must fail and be reported, with the output left as it was;
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
     }
     const bool terminal = ::isatty(STDOUT_FILENO);
     const auto written = hatchway::Pack(o, terminal ? PrintBar : PrintLine);
+    if (o.signingKey.empty()) {
+      std::fprintf(stderr, "hatchway-pack: no --sign-key: no bundle hash list written; players refuse this content "
+                           "unless they allow unverified content\n");
+    }
     std::printf("wrote %zu files to %s (content version %s)\n", written.size(), o.out.c_str(), o.version.c_str());
     return 0;
   } catch (const std::exception& e) {

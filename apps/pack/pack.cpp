@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 
+#include "pack/hash_list_signer.h"
 #include "pack/layout.h"
 #include "pack/module_signer.h"
 #include "pack/pack_error.h"
@@ -234,13 +235,11 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
   Layout layout = LoadLayout(options.layout, options.resources);
   const std::optional<std::size_t> moduleBundle = MoveModuleFirst(layout);
   std::optional<ModuleSigner> signer;
-  if (moduleBundle) {
-    if (options.signingKey.empty()) {
-      throw PackError("bundle \"" + layout.bundles[*moduleBundle].name +
-                      "\" holds the game code module dll.bytes: give the signing key (--sign-key)");
-    }
-    signer = ModuleSigner::FromPemFile(options.signingKey);
+  if (moduleBundle && options.signingKey.empty()) {
+    throw PackError("bundle \"" + layout.bundles[*moduleBundle].name +
+                    "\" holds the game code module dll.bytes: give the signing key (--sign-key)");
   }
+  if (!options.signingKey.empty()) signer = ModuleSigner::FromPemFile(options.signingKey);
 
   const std::size_t total = layout.bundles.size() + 3;
   std::size_t done = 0;
@@ -250,6 +249,7 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
 
   Staging staging(options.out);
   std::vector<std::uint64_t> sizes;
+  std::vector<BundleHash> hashes;
   std::vector<std::string> packageBundles;
   for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
     const BundleSpec& b = layout.bundles[i];
@@ -269,6 +269,13 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
       throw PackError("bundle \"" + b.name + "\" is larger than 2 GiB, more than the manifest can state");
     }
     sizes.push_back(size);
+    if (signer) {
+      try {
+        hashes.push_back({b.name, size, Sha256OfFile(archive)});
+      } catch (const std::system_error& e) {
+        throw PackError(archive.string() + ": cannot read back: " + e.what());
+      }
+    }
     if (b.package) {
       fs::copy_file(archive, staging.Add("package/" + b.name), ec);
       if (ec) throw PackError("bundle \"" + b.name + "\": cannot copy to the package folder: " + ec.message());
@@ -281,6 +288,11 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
   const Bytes manifest = ToBytes(ManifestText(layout, sizes));
   staging.Write("content/" + manifestName, manifest);
   staging.Write("package/" + manifestName, manifest);
+  if (signer) {
+    const Bytes list = SignedHashList(*signer, manifest, std::move(hashes));
+    staging.Write("content/" + HashListNameFor(manifestName), list);
+    staging.Write("package/" + HashListNameFor(manifestName), list);
+  }
   report("manifest " + manifestName);
 
   std::string http = "servers\n";

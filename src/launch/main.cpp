@@ -32,6 +32,7 @@
 #include "platform/services/social.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/audio_source.h"
+#include "resources/bundle_hashes.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
 #include "services/common_util.h"
@@ -63,6 +64,28 @@ void ForgetGameCodeBundle() {
   std::filesystem::remove(item->abFile, ec);
   if (ec) Log::Error("Main.Run: cannot remove " + item->abFile + ": " + ec.message());
   item->abFileExists = false;
+}
+
+// The list the catalogue is to check the bundles with: nullopt with ok for content allowed
+// without one; ok false when the content is refused (said in an error line).
+std::optional<BundleHashList> TakeHashList(const std::optional<std::string>& text, bool& ok) {
+  ok = true;
+  if (!text) {
+    if (Main::allowUnverifiedContent) {
+      Log::Warning(launch_texts::kUnverifiedContent);
+      return std::nullopt;
+    }
+    ok = false;
+    Log::Error(std::string(launch_texts::kHashListRefused) + "there is none beside the manifest");
+    return std::nullopt;
+  }
+  std::string why;
+  auto list = ReadSignedHashList(*text, ScriptRuntimeManager::ModulePublicKey(), why);
+  if (!list) {
+    ok = false;
+    Log::Error(std::string(launch_texts::kHashListRefused) + why);
+  }
+  return list;
 }
 
 void KeepAcrossScenes(const char* name) {
@@ -182,8 +205,15 @@ Routine Main::Run() {
   for (;;) {
     co_await DownloadVersionFile();
     co_await DownloadManifestFile();
+    if (manifestLineAry.empty()) {
+      co_await loading->ShowRetry();
+      continue;
+    }
+    co_await DownloadHashListFile();
+    bool usable = false;
+    const std::optional<BundleHashList> hashes = TakeHashList(hashListText, usable);
     const auto& packageFiles = streamingAssetsFileList.value_or(std::vector<std::string>{});
-    if (!manifestLineAry.empty() && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) break;
+    if (usable && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles, hashes ? &*hashes : nullptr)) break;
     co_await loading->ShowRetry();
   }
   // The catalogue is built once a run. Game code that cannot start (a module refused, a
@@ -315,6 +345,34 @@ Routine Main::DownloadManifestFile() {
                     ResLoadedHandler::From([this](ObjectPtr request) {
                       manifestLineAry = CutAtLineFeeds(std::static_pointer_cast<WebRequest>(request)->text());
                     }));
+}
+
+Routine Main::DownloadHashListFile() {
+  hashListText.reset();
+  const std::string name = HashListNameFor(ManifestName(version));
+  if (versionInside) {
+    auto data = std::make_shared<StreamingAssetsData>(name);
+    co_await data->Get();
+    hashListText = std::move(data->text);
+    co_return;
+  }
+  // The queue's handler sees no status, and a missing list must be told from a failing server:
+  // the list is fetched directly, with the queue's attempts and time-out.
+  const std::string url = *httpUrl + "/" + name;
+  for (;;) {
+    for (int attempt = 0; attempt < ResManager::maxRetryNum; ++attempt) {
+      auto request = Engine::Current().http().Get(url);
+      request->timeout = 15;
+      request->SendWebRequest();
+      co_await Until{[request] { return request->isDone(); }};
+      if (request->result() == WebRequestResult::Success) {
+        hashListText = request->text();
+        co_return;
+      }
+      if (request->responseCode() == 404) co_return;
+    }
+    co_await loading->ShowRetry();
+  }
 }
 
 Routine Main::Download(std::string url, std::string file, std::string retryMsg, ResLoadedHandler handler) {

@@ -15,11 +15,14 @@
 #include "resources/download_item.h"
 #include "resources/download_item_list.h"
 #include "resources/download_queue.h"
+#include "resources/manifest.h"
 #include "resources/name_index.h"
 #include "resources/res_async_result.h"
 #include "resources/res_dict.h"
 #include "resources/res_item.h"
 #include "resources/res_loaded_handler.h"
+#include "resources/verified_bundles.h"
+#include "platform/storage/bundle_hash_list.h"
 
 namespace hatchway {
 
@@ -29,9 +32,11 @@ class ResManager {
   static constexpr const char* RESOURCES_PATH = "Resources/";
   static constexpr int maxDownload = DownloadQueue::maxDownload;
   static constexpr int maxRetryNum = DownloadQueue::maxRetryNum;
-  // The folder below the persistent data folder where the catalogue keeps its listing of that
-  // folder between runs. A manifest line holds no line feed, so no bundle is named like it.
-  static constexpr std::string_view listingCacheFolder = ".listing\ncache";
+  // The folder below the persistent data folder where the catalogue keeps its own files between
+  // runs: the folder's listing, which bundle files were verified. The manifest may not name it.
+  static constexpr std::string_view keptFolder = kReservedFolder;
+  // Where earlier builds kept the listing; moved to keptFolder when found.
+  static constexpr std::string_view oldListingFolder = ".listing\ncache";
 
   // --- Catalogue ---------------------------------------------------------------------------
   // Base URL of the content server; nullopt until PrepareForAb stores one.
@@ -45,10 +50,13 @@ class ResManager {
   static inline std::unordered_map<std::string, std::string> ABresourcesPathDict;
 
   // Builds the catalogue from the manifest lines. With no server nothing happens (not bundle
-  // mode). A malformed manifest is refused with an error line naming its line: then nothing is
-  // stored, the state stays as it was, and the result is false.
+  // mode). A malformed manifest, or a hash list that does not match it, is refused with an error
+  // line: then nothing is stored, the state stays as it was, and the result is false. With a
+  // hash list (its signature checked) a bundle file counts as present only when it is the
+  // listed one: verified when it was written, or hashed now when it changed since.
   static bool PrepareForAb(std::optional<std::string> httpUrl, const std::vector<std::string>& manifestLineAry,
-                           const std::vector<std::string>& streamingAssetsFileList);
+                           const std::vector<std::string>& streamingAssetsFileList,
+                           const BundleHashList* hashes = nullptr);
   static bool isAbMode() { return httpUrl.has_value(); }
   static std::optional<std::string> GetHttpUrl() { return httpUrl; }
   // The bundle that holds asset (a path in the resources tree, with extension), or null.
@@ -123,6 +131,7 @@ class ResManager {
 
   // File name (a view of its first item's abFileName) to that item's position in resItemList.
   static inline NameIndex byName_;
+  static inline VerifiedBundles verified_;
   static inline std::optional<std::string> streamingFolder_, persistentFolder_, dataFolder_;
   static inline RoutineHandle onFrame_;
 };

@@ -25,6 +25,8 @@ class ScriptRuntimeManager {
   // The Ed25519 public key (PEM) the module must be signed for; nullopt means the one the player
   // was built with (HATCHWAY_MODULE_PUBLIC_KEY).
   static inline std::optional<std::string> modulePublicKey;
+  // modulePublicKey, or the build's. The bundle hash list is signed with the same key.
+  static std::string ModulePublicKey();
   // Host bindings of the layers above this one (launch binds Main and Loading), bound into the
   // domain when it is created, after the lower layers' own.
   static inline std::vector<void (*)(ScriptDomain&)> hostBindings;

@@ -156,7 +156,7 @@ TEST_F(CatalogueTest, KeepsItsListingAndStillCountsAFileOnlyAtItsRecordsSize) {
   };
   const std::vector<bool> first = {false, true, false, true};
   EXPECT_EQ(present(), first);  // every file's size asked
-  ASSERT_TRUE(fs::is_directory(folder / ResManager::listingCacheFolder));
+  ASSERT_TRUE(fs::is_directory(folder / ResManager::keptFolder));
   // Once the folders are old, their listing is kept and then taken as it is: a file rewritten
   // in place, which nothing of ours does, is not seen.
   test::AgeFolders(folder);

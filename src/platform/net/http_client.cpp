@@ -92,6 +92,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     case Stored::InFile:
       break;
   }
+  if (state.hash) state.hash->Update({reinterpret_cast<const std::uint8_t*>(data), n});
   state.received.fetch_add(n, std::memory_order_relaxed);
   return n;
 }
@@ -110,6 +111,24 @@ WebRequestResult Classify(CURLcode code) {
     default:
       return WebRequestResult::ConnectionError;
   }
+}
+
+// A body whose digest is not the expected one fails the transfer and loses its file; true when
+// the body may go on.
+bool CheckDigest(State& state, long status) {
+  if (!state.hash) return true;
+  std::unique_lock lock(state.mu);
+  state.digest = state.hash->Final();
+  state.hash.reset();
+  if (state.digest == state.expectedSha256) return true;
+  state.bodyFile.reset();
+  state.bodyInFile = false;
+  state.body.clear();
+  const std::string why = "the body's SHA-256 " + ToHex(*state.digest) + " is not the listed " +
+                          ToHex(*state.expectedSha256);
+  lock.unlock();
+  state.Finish(WebRequestResult::DataProcessingError, status, why);
+  return false;
 }
 
 }  // namespace
@@ -234,7 +253,9 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   Transfer& transfer = **it;
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  if (code == CURLE_OK && status >= 400) {
+  if (code == CURLE_OK && status < 400 && !CheckDigest(*transfer.state, status)) {
+    // Refused: its file is dropped unwritten.
+  } else if (code == CURLE_OK && status >= 400) {
     transfer.state->Finish(WebRequestResult::ProtocolError, status,
                            "HTTP error " + std::to_string(status));
   } else if (code == CURLE_OK && !transfer.state->bodyTarget.empty()) {

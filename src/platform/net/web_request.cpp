@@ -56,6 +56,8 @@ void WebRequest::SendWebRequest() {
   state_->sent = true;
   state_->timeout = std::max(timeout, 0);
   state_->maxBytes = maxBytes;
+  state_->expectedSha256 = expectedSha256;
+  if (expectedSha256) state_->hash = std::make_unique<Sha256>();
   if (auto client = state_->client.lock()) {
     Submit(*client, state_);
   } else {
@@ -110,6 +112,10 @@ const std::vector<std::uint8_t>& WebRequest::data() const {
     state.bodyCopy.reset();
   }
   return state.body;
+}
+
+std::optional<Sha256Digest> WebRequest::bodySha256() const {
+  return isDone() ? state_->digest : std::nullopt;
 }
 
 std::string WebRequest::text() const {

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/sha256.h"
 
 namespace hatchway {
 
@@ -46,6 +48,9 @@ class WebRequest : public Object {
   // Setting: the limit of every request that sets none, sized for text files (version file,
   // manifest of a large catalogue). Downloads of bundles set their bundle's size.
   static inline std::uint64_t defaultMaxBytes = std::uint64_t{64} << 20;
+  // The body's SHA-256, worked out as it arrives: another one ends the request as a
+  // DataProcessingError and its body file is never put in place. Read when the request is sent.
+  std::optional<Sha256Digest> expectedSha256;
 
   // Before sending: the body goes, as it arrives, into a temporary file beside target instead
   // of memory, written and synced by the network thread, so that putting it in place costs
@@ -81,6 +86,8 @@ class WebRequest : public Object {
   // thread only: a body that went to its file is read from there, and is empty when that fails.
   const std::vector<std::uint8_t>& data() const;
   std::string text() const;
+  // The digest of the body once done, for a request with expectedSha256 only.
+  std::optional<Sha256Digest> bodySha256() const;
 
  private:
   std::string url_;

@@ -24,6 +24,9 @@ struct WebRequest::State {
   int timeout = 0;
   std::uint64_t maxBytes = 0;
   bool overLimit = false;  // network thread: the body went past maxBytes
+  std::optional<Sha256Digest> expectedSha256;
+  std::unique_ptr<Sha256> hash;         // network thread, while receiving
+  std::optional<Sha256Digest> digest;   // set by the network thread before the outcome
   bool sent = false;                        // main thread only
   std::weak_ptr<HttpClient::Impl> client;  // main thread only
 
