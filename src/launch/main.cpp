@@ -445,6 +445,7 @@ void Main::Reset() {
   lang_country.reset();
   platform = EnumPLATFORM::editor;
   onScriptStep = nullptr;
+  allowUnverifiedContent = false;
 }
 
 }  // namespace hatchway

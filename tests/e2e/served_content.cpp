@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "integration/file_text.h"
+#include "support/signing_key.h"
 
 namespace hatchway::test {
 namespace {
@@ -83,6 +84,12 @@ PackedContent::PackedContent(Kind kind) {
               (dir_ / "out").string(), "--version", "1", "--app-version", "1.0", "--sign-key",
               key.string(), "--server", kPlaceholder},
              dir_);
+  if (kind == Kind::AnotherKey) {
+    // The content as the build trusts it, with only the module signed for another key.
+    const fs::path list = dir_ / "out/content/res/manifest_1.hashes";
+    dir_.Write("out/content/res/manifest_1.hashes", SigningKey(kSource / "build/dev-key/module.pem").Resigned(ReadText(list)));
+    fs::copy_file(list, dir_ / "out/package/res/manifest_1.hashes", fs::copy_options::overwrite_existing);
+  }
 }
 
 ServeProcess::ServeProcess(const fs::path& content, std::vector<std::string> switches, int port) {

@@ -20,6 +20,7 @@
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
 #include "platform/storage/folder_listing.h"
+#include "resources/bundle_hashes.h"
 #include "resources/manifest.h"
 #include "support/temp_dir.h"
 
@@ -149,11 +150,13 @@ TEST(PackTest, WritesBundlesManifestVersionAndPackageFiles) {
   auto contentFiles = ListFilesRecursive(content);
   std::sort(contentFiles.begin(), contentFiles.end());
   EXPECT_EQ(contentFiles, (std::vector<std::string>{"1.0.dat", "2.5.dat", "code.ab", "common.ab",
-                                                    "extra/ondemand.ab", "level.ab", "res/manifest_7.dat"}));
+                                                    "extra/ondemand.ab", "level.ab", "res/manifest_7.dat",
+                                                    "res/manifest_7.hashes"}));
   auto packageFiles = ListFilesRecursive(package);
   std::sort(packageFiles.begin(), packageFiles.end());
   EXPECT_EQ(packageFiles,
-            (std::vector<std::string>{"common.ab", "http.dat", "manifest_version.dat", "res/manifest_7.dat"}));
+            (std::vector<std::string>{"common.ab", "http.dat", "manifest_version.dat", "res/manifest_7.dat",
+                                      "res/manifest_7.hashes"}));
   // Nothing of the staging is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(packed.options.out), fs::directory_iterator()), 2);
 
@@ -212,6 +215,21 @@ TEST(PackTest, WritesBundlesManifestVersionAndPackageFiles) {
   EXPECT_EQ(parsed.items[0]->depResItemList[1], parsed.items[1].get());
   EXPECT_EQ(parsed.items[3]->abFileName, "extra/ondemand.ab");
   EXPECT_EQ(parsed.items[3]->level, 3);
+
+  // The hash list is signed for the module's key and names every bundle's bytes, in manifest order.
+  const std::string list = ReadText(content / "res/manifest_7.hashes");
+  EXPECT_EQ(ReadText(package / "res/manifest_7.hashes"), list);
+  std::string why;
+  const auto hashes = ReadSignedHashList(list, ReadText(packed.publicKey()), why);
+  ASSERT_TRUE(hashes) << why;
+  EXPECT_EQ(hashes->manifest, Sha256Of(ReadBytes(content / "res/manifest_7.dat")));
+  ASSERT_EQ(hashes->bundles.size(), parsed.items.size());
+  for (std::size_t i = 0; i < parsed.items.size(); ++i) {
+    const std::string& name = parsed.items[i]->abFileName;
+    EXPECT_EQ(hashes->bundles[i].name, name);
+    EXPECT_EQ(hashes->bundles[i].size, fs::file_size(content / name));
+    EXPECT_EQ(hashes->bundles[i].sha256, Sha256OfFile(content / name)) << name;
+  }
 
   EXPECT_EQ(ReadText(content / "1.0.dat"), "7\ncs\n");
   EXPECT_EQ(ReadText(content / "2.5.dat"), "7\ncs\n");
