@@ -43,6 +43,7 @@ class ResItem : public Object, public std::enable_shared_from_this<ResItem> {
   friend class ResManager;
   friend class DownloadQueue;
   std::size_t urlHash_ = 0;  // of abUrl, kept by the progress update; 0 when not known yet
+  bool refetchedUnopened_ = false;  // its file could not be opened and was let go for a new fetch
 };
 
 }  // namespace hatchway

@@ -12,10 +12,12 @@ namespace hatchway {
 
 namespace {
 
-// Quietly: a dependency's failure is not reported, the asset's own bundle has its one line.
-void LoadBundle(ResItem& item) {
+// Quietly: a dependency's failure is not reported, the asset's own bundle has its lines.
+// Returns why it failed.
+std::string LoadBundle(ResItem& item) {
   std::string why;
   item.assetBundle = AssetBundle::LoadFromFile(item.abFile, &why);
+  return why;
 }
 
 Routine LoadSceneThenCall(std::string name, ResLoadedHandler handler) {
@@ -35,8 +37,16 @@ ResItem* ResManager::GetResItemByLoadAB(const std::string& path) {
   for (ResItem* dep : item.depResItemList) {
     if (!dep->assetBundle) LoadBundle(*dep);
   }
-  LoadBundle(item);
-  if (!item.assetBundle) Log::Error(std::string(resources_texts::kAssetBundleLoadFailed) + item.abFile);
+  const std::string why = LoadBundle(item);
+  if (item.assetBundle) return &item;
+  Log::Error(std::string(resources_texts::kAssetBundleLoadFailed) + item.abFile);
+  Log::Error(why);
+  // A downloaded file that was there but cannot be opened (damaged on the device, or a server's
+  // bad bundle) is fetched again by the next load, once a run; a packaged one cannot be.
+  if (item.abFileExists && !item.refetchedUnopened_ && item.abFile == GetPersistentPath(item.abFileName)) {
+    item.refetchedUnopened_ = true;
+    item.abFileExists = false;
+  }
   return &item;
 }
 

@@ -114,8 +114,40 @@ TEST_F(LoadingTest, ABundleThatCannotBeOpenedIsLoggedOnEveryTryAndItsDependencie
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_EQ(ResManager::Load<TextAsset>("gone.txt"), nullptr);
   }
+  // The line of old, and the reason on one of its own.
   const std::string line = "assetBundle加载异常:" + Item(1)->abFile;
-  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>(2, line));
+  const std::string why = "AssetBundle " + Item(1)->abFile + ": cannot open: No such file";
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 4u) << testing::PrintToString(errors);
+  for (std::size_t i = 0; i < 4; i += 2) {
+    EXPECT_EQ(errors[i], line);
+    EXPECT_TRUE(errors[i + 1].starts_with(why)) << errors[i + 1];
+  }
+}
+
+TEST_F(LoadingTest, ADownloadedBundleThatCannotBeOpenedIsFetchedAgainOnceARun) {
+  Catalogue({{"own.ab", {{"own.txt", "O"}}}}, {"own.ab"});
+  ResManager::Init();
+  ASSERT_TRUE(Item(0)->abFileExists);
+  const auto damage = [&] {
+    std::string bytes(static_cast<std::size_t>(Item(0)->size), 'x');
+    std::ofstream(Item(0)->abFile, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  damage();
+  EXPECT_EQ(ResManager::Load<TextAsset>("own.txt"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "AssetBundle " + Item(0)->abFile + ": cannot open: Not a zip archive"))
+      << testing::PrintToString(log.Texts(LogLevel::Error));
+  EXPECT_FALSE(Item(0)->abFileExists);
+  auto result = ResManager::LoadAsync<TextAsset>("own.txt", nullptr, -1);
+  ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }));
+  EXPECT_EQ(TextOf(result->obj), "O");
+  EXPECT_EQ(server.Hits("/own.ab"), 1);
+
+  // Once: a bundle that cannot be opened after its new fetch stays as it is.
+  ResManager::UnloadByAsset("own.txt", false);
+  damage();
+  EXPECT_EQ(ResManager::Load<TextAsset>("own.txt"), nullptr);
+  EXPECT_TRUE(Item(0)->abFileExists);
 }
 
 TEST_F(LoadingTest, ASceneNestedTooDeepIsRefusedWithAnErrorLineAndTheSceneStays) {
