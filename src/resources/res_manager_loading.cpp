@@ -4,6 +4,7 @@
 #include "platform/bundle/scene_asset.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/storage/free_space.h"
 #include "resources/res_manager.h"
 #include "resources/texts.h"
 #include "services/coroutine_manager.h"
@@ -117,11 +118,23 @@ ResAsyncResultPtr ResManager::LoadAbForGame() {
     result->isLoading = false;
     result->obj = MakeBox(!state->error);
   });
+  std::uint64_t needed = 0;
   for (const auto& item : resItemList) {
     if (item->level == 3 || item->abFileExists) continue;
     result->resItemList->push_back(item);
-    Download(item->abUrl, item->abFile, completion, -1);
+    needed += static_cast<std::uint64_t>(std::max(item->size, 0));
   }
+  // Refused before a byte is written, rather than a disk filled halfway.
+  const std::string folder = GetPersistentPath("");
+  const std::optional<std::uint64_t> free = FreeSpace(Engine::Current().app.persistentDataPath);
+  if (free && *free < needed) {
+    Log::Error(std::string(resources_texts::kNoRoom) + folder + ": " + std::to_string(needed) + " bytes needed, " +
+               std::to_string(*free) + " bytes free");
+    result->isLoading = false;
+    result->obj = MakeBox(false);
+    return result;
+  }
+  for (const auto& item : *result->resItemList) Download(item->abUrl, item->abFile, completion, -1);
   state->total = result->resItemList->size();
   result->isLoading = state->total > 0;
   if (state->total == 0) result->obj = MakeBox(true);

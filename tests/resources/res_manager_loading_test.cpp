@@ -243,6 +243,23 @@ TEST_F(LoadingTest, LoadAbForGameFetchesEverythingMissingButLevelThree) {
   EXPECT_EQ(again->bytesTotal, 0);
 }
 
+TEST_F(LoadingTest, LoadAbForGameRefusesDownloadsThatTheDiskHasNoRoomFor) {
+  // Sizes no disk holds: 4096 bundles of almost 2 GiB.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4096; ++i) lines.insert(lines.end(), {"b" + std::to_string(i) + ".ab", "", "2147483647", "0", ""});
+  ASSERT_TRUE(ResManager::PrepareForAb(server.Url(""), lines, {}));
+  ResManager::Init();
+  auto result = ResManager::LoadAbForGame();
+  EXPECT_FALSE(result->isLoading);
+  EXPECT_EQ(Unbox<bool>(result->obj) ? *Unbox<bool>(result->obj) : true, false);
+  EXPECT_TRUE(ResManager::downloadItemList.empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "ResManager.LoadAbForGame: not enough free space in " +
+                                                ResManager::GetPersistentPath("") + ": 8796093018112 bytes needed, "))
+      << testing::PrintToString(log.Texts(LogLevel::Error));
+  for (int i = 0; i < 10; ++i) res.engine().Step(0.016f);
+  EXPECT_TRUE(server.Requested().empty());
+}
+
 TEST_F(LoadingTest, LoadAbForGameFinishesFalseWhenADownloadFails) {
   Catalogue({{"a.ab", {{"a.txt", "A"}}}, {"b.ab", {{"b.txt", "B"}}}}, {});
   server.Set("/b.ab", Answer{.status = 404});
