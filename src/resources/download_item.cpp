@@ -59,7 +59,11 @@ void DownloadItem::StartRequest(HttpClient& http, int timeoutSeconds) {
     request->maxBytes = static_cast<std::uint64_t>(std::max(resItem->size, 0));
     request->expectedSha256 = resItem->sha256;
   }
-  if (auto first = FirstFile(fileHandlerDict)) request->WriteBodyTo(*first);
+  if (auto first = FirstFile(fileHandlerDict)) {
+    request->WriteBodyTo(*first);
+    // Only a listed bundle's bytes can be continued: the hash tells a damaged partial.
+    if (resItem && resItem->sha256 && *first == resItem->abFile) request->ResumeWith(ResManager::PartialPath(*resItem));
+  }
   request->SendWebRequest();
 }
 

@@ -126,6 +126,8 @@ class ResManager {
   static ResItemPtr FindByFile(const std::string& file) { return FirstWith(file, &ResItem::abFile); }
   static ResItemPtr FirstWith(const std::string& value, std::string ResItem::*field);
   static ResItem* GetResItemByLoadAB(const std::string& path);
+  // Where the bytes of an interrupted download of the bundle are kept, in the kept folder.
+  static std::string PartialPath(const ResItem& item);
 
   static Routine OnFrame();
 

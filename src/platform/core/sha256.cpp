@@ -4,7 +4,9 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -41,23 +43,41 @@ Sha256Digest Sha256Of(std::span<const std::uint8_t> data) {
   return hash.Final();
 }
 
+namespace {
+
+// Reads up to limit bytes of fd into hash; the bytes read, or -1 with errno set.
+std::int64_t HashFd(int fd, Sha256& hash, std::uint64_t limit) {
+  std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+  std::uint64_t done = 0;
+  while (done < limit) {
+    const ssize_t n = ::read(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), limit - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    hash.Update({buffer.data(), static_cast<std::size_t>(n)});
+    done += static_cast<std::uint64_t>(n);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+}  // namespace
+
+bool Sha256::UpdateFromFile(const std::filesystem::path& file, std::uint64_t bytes) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::int64_t read = HashFd(fd, *this, bytes);
+  ::close(fd);
+  return read == static_cast<std::int64_t>(bytes);
+}
+
 Sha256Digest Sha256OfFile(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
   Sha256 hash;
-  std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw std::system_error(error, std::generic_category(), file.string());
-    }
-    if (n == 0) break;
-    hash.Update({buffer.data(), static_cast<std::size_t>(n)});
-  }
+  const std::int64_t read = HashFd(fd, hash, std::numeric_limits<std::uint64_t>::max());
+  const int error = errno;
   ::close(fd);
+  if (read < 0) throw std::system_error(error, std::generic_category(), file.string());
   return hash.Final();
 }
 

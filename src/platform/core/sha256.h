@@ -23,6 +23,8 @@ class Sha256 {
   Sha256& operator=(Sha256&&) noexcept;
 
   void Update(std::span<const std::uint8_t> data);
+  // Adds the first bytes of file, read in pieces; false when the file has fewer or cannot be read.
+  bool UpdateFromFile(const std::filesystem::path& file, std::uint64_t bytes);
   // The digest of everything so far; the hash then starts over.
   Sha256Digest Final();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/body_sync_worker.h"
+#include "platform/net/resumed_body.h"
 #include "platform/net/web_request_state.h"
 
 namespace hatchway {
@@ -30,6 +31,7 @@ struct Transfer {
   std::shared_ptr<State> state;
   CURL* easy = nullptr;
   bool sized = false;
+  curl_slist* headers = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -70,6 +72,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     curl_off_t length = -1;
     if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
       state.expected.store(length, std::memory_order_relaxed);
+    }
+    if (!state.partial.empty() && !state.bodyTarget.empty()) {
+      long status = 0;
+      curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+      TakeTheAnswer(state, transfer.easy, status);
     }
   }
   // What came so far is never past the limit, so this cannot wrap.
@@ -121,6 +128,7 @@ bool CheckDigest(State& state, long status) {
   state.digest = state.hash->Final();
   state.hash.reset();
   if (state.digest == state.expectedSha256) return true;
+  if (state.bodyFile) state.bodyFile->Discard();  // a resumed body starts over next time
   state.bodyFile.reset();
   state.bodyInFile = false;
   state.body.clear();
@@ -238,6 +246,7 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  if (!transfer->state->partial.empty()) transfer->headers = AskForTheRest(*transfer->state, easy);
   if (const CURLMcode added = curl_multi_add_handle(multi, easy); added != CURLM_OK) {
     transfer->state->Finish(WebRequestResult::ConnectionError, 0, curl_multi_strerror(added));
     curl_easy_cleanup(easy);
@@ -253,6 +262,7 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   Transfer& transfer = **it;
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  AfterTransfer(*transfer.state, status);
   if (code == CURLE_OK && status < 400 && !CheckDigest(*transfer.state, status)) {
     // Refused: its file is dropped unwritten.
   } else if (code == CURLE_OK && status >= 400) {
@@ -289,6 +299,8 @@ void HttpClient::Impl::Release(Transfer& transfer) {
   curl_multi_remove_handle(multi, transfer.easy);
   curl_easy_cleanup(transfer.easy);
   transfer.easy = nullptr;
+  curl_slist_free_all(transfer.headers);
+  transfer.headers = nullptr;
 }
 
 void Submit(HttpClient::Impl& client, std::shared_ptr<State> state) {

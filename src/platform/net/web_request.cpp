@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/net/resumed_body.h"
 #include "platform/net/web_request_state.h"
 
 namespace hatchway {
@@ -44,10 +45,18 @@ void WebRequest::WriteBodyTo(std::filesystem::path target) {
   if (!state_->sent) state_->bodyTarget = std::move(target);
 }
 
+void WebRequest::ResumeWith(std::filesystem::path partial) {
+  if (!state_->sent) state_->partial = std::move(partial);
+}
+
 bool WebRequest::CommitBodyFile() {
   if (!isDone() || state_->result != WebRequestResult::Success || !state_->bodyFile) return false;
   auto file = std::move(state_->bodyFile);
   file->Commit(/*syncFolder=*/false);  // a download lost to a power cut is fetched again
+  if (!state_->partial.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(ValidatorFileOf(state_->partial), ec);
+  }
   return true;
 }
 

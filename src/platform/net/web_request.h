@@ -60,6 +60,13 @@ class WebRequest : public Object {
   // cannot be made the body is kept in memory; when a later write to it, or the copy, fails
   // the transfer fails as a DataProcessingError.
   void WriteBodyTo(std::filesystem::path target);
+  // Before sending, with WriteBodyTo and expectedSha256: the body's file is partial (a path never
+  // taken for the target), kept when the transfer is cut, so that a later request with the same
+  // partial, in this run or another, asks only for the rest (Range, with If-Range on the ETag or
+  // Last-Modified the server gave, kept in partial + ".validator") and continues the hash over
+  // the kept bytes. A 200 answer (the validator changed), a partial of maxBytes or more, or a
+  // body of another hash starts it over. Progress counts the kept bytes.
+  void ResumeWith(std::filesystem::path partial);
   // Once done with Success: renames that file over its target and returns true (the folder is
   // not synced: a power cut may undo the rename, never leave a partial file). False when
   // there is none (no WriteBodyTo, or the file could not be made): the caller writes data()

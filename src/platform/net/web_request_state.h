@@ -39,6 +39,10 @@ struct WebRequest::State {
   // the main thread's commit once done. Null when there is none or writing it failed.
   std::filesystem::path bodyTarget;
   std::unique_ptr<AtomicFile> bodyFile;
+  // ResumeWith: the body's file is this one, kept across attempts; kept is how many of its
+  // bytes the request continues (network thread).
+  std::filesystem::path partial;
+  std::uint64_t kept = 0;
   // The body went into bodyFile instead of `body`; data() reads it back on first use, from
   // bodyCopy: the file itself is the handlers' to move or rewrite once committed.
   bool bodyInFile = false;
