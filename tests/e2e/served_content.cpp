@@ -55,12 +55,26 @@ const PackedContent& PackedContent::DemoSignedWithAnotherKey() {
   return foreign;
 }
 
+const PackedContent& PackedContent::DemoWithA50MiBBundle() {
+  static const PackedContent huge(Kind::HugeBundle);
+  return huge;
+}
+
 PackedContent::PackedContent(Kind kind) {
   fs::path resources = kSource / "demo/content/resources";
   auto layout = nlohmann::json::parse(ReadText(kSource / "demo/content/layout.json"));
-  if (kind == Kind::LargeBundles) {
+  if (kind == Kind::LargeBundles || kind == Kind::HugeBundle) {
     fs::copy(resources, dir_ / "resources", fs::copy_options::recursive);
     resources = dir_ / "resources";
+  }
+  if (kind == Kind::HugeBundle) {
+    std::mt19937_64 random(11);
+    std::string bytes(50 << 20, '\0');
+    for (auto& c : bytes) c = static_cast<char>(random());
+    dir_.Write("resources/huge/huge.bin", bytes);
+    layout["bundles"].push_back({{"name", "huge.ab"}, {"level", 0}, {"assets", {"huge/huge.bin"}}});
+  }
+  if (kind == Kind::LargeBundles) {
     std::mt19937_64 random(7);
     for (const char* name : {"a", "b", "c"}) {
       std::string bytes(6 << 20, '\0');
@@ -183,6 +197,15 @@ void PlayerFolders::BootAndKill(std::chrono::microseconds delay) const {
   ChildProcess p(PlayerArgs({}), dir_ / "player.err");
   std::this_thread::sleep_for(delay);
   p.Stop(SIGKILL, 5s);
+}
+
+bool PlayerFolders::BootAndKillWhen(const std::function<bool()>& ready, std::chrono::seconds limit) const {
+  ChildProcess p(PlayerArgs({}), dir_ / "player.err");
+  const auto end = std::chrono::steady_clock::now() + limit;
+  bool held = false;
+  while (!(held = ready()) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+  p.Stop(SIGKILL, 5s);
+  return held;
 }
 
 std::vector<std::string> PlayerFolders::PresentBundles() const {
