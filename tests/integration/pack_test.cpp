@@ -237,6 +237,21 @@ TEST(PackTest, WritesBundlesManifestVersionAndPackageFiles) {
   EXPECT_EQ(ReadText(package / "http.dat"), "servers\nhttp://127.0.0.1:1\nhttps://cdn.example.com/game\ncommon.ab\n");
 }
 
+// The documented example is what the packer writes: it reads as a list of the demo's bundles.
+TEST(PackTest, TheHashListExampleOfTheDocsReads) {
+  const std::string doc = ReadText(fs::path(HATCHWAY_SOURCE_DIR) / "docs/bundle-hash-list.md");
+  const auto start = doc.find("```\nhatchway-hashes 1\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string example = doc.substr(start + 4, doc.find("```", start + 4) - start - 4);
+  std::string why;
+  const auto parsed = ParseHashList(example, why);
+  ASSERT_TRUE(parsed) << why;
+  std::vector<std::string> names;
+  for (const auto& b : parsed->list.bundles) names.push_back(b.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"code.ab", "common.ab", "scene.ab", "bonus.ab"}));
+  EXPECT_EQ(HashListText(parsed->list, parsed->signature), example);
+}
+
 TEST(PackTest, ModuleSignatureVerifiesOnlyForTheSignedModuleAndKey) {
   PackedFixture packed;
   const auto entries = ZipEntries(packed.content() / "code.ab");
