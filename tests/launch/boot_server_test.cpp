@@ -129,6 +129,26 @@ TEST_F(BootServerTest, ReleaseBuildWithoutPackagedVersionNorServerShowsTheRetryS
   EXPECT_TRUE(Fetched("a.ab"));
 }
 
+// Content of an older packer has no hash list: refused, unless the build allows it.
+TEST_F(BootServerTest, ContentWithoutAHashListIsRefusedUnlessUnverifiedContentIsAllowed) {
+  Serve();
+  server.Set("/cdn/res/manifest_2.hashes", Answer{.status = 404});
+  Start();
+  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+  ASSERT_TRUE(StepUntil(RetryShown));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Main.Run: the content is refused: its bundle hash list: there is none beside the manifest"));
+  EXPECT_EQ(server.Hits("/cdn/res/manifest_2.hashes"), 1) << "a missing list is not asked for again";
+  EXPECT_FALSE(Fetched("a.ab"));
+
+  Main::allowUnverifiedContent = true;
+  FindLoading()->button->Click();
+  ASSERT_TRUE(BootToScriptStep());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Main.Run: the content has no bundle hash list"));
+  EXPECT_TRUE(Fetched("a.ab"));
+  EXPECT_TRUE(Fetched("b.ab"));
+}
+
 TEST_F(BootServerTest, AManifestServerFailingThreeTimesGetsTheRetryScreenAndAfterTheTapAFreshRound) {
   Serve({Answer{.status = 500}, Answer{.status = 500}, Answer{.status = 500}, Answer{.body = kManifest}});
   Start();

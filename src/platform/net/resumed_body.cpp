@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -99,8 +100,11 @@ bool TakeTheAnswer(State& state, CURL* easy, long status) {
     if (validator.empty()) {
       fs::remove(ValidatorFileOf(state.partial), ec);
     } else {
-      WriteFileAtomic(ValidatorFileOf(state.partial),
-                      {reinterpret_cast<const std::uint8_t*>(validator.data()), validator.size()});
+      // Unsynced, on the network thread's time: one lost or cut only makes the next attempt
+      // start over (If-Range then differs).
+      std::ofstream out(ValidatorFileOf(state.partial), std::ios::binary | std::ios::trunc);
+      out << validator;
+      if (!out.flush()) throw std::runtime_error("cannot keep the validator");
     }
   } catch (const std::exception&) {
     state.bodyFile.reset();
