@@ -70,13 +70,13 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   if (!transfer.sized) {
     transfer.sized = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
-      state.expected.store(length, std::memory_order_relaxed);
-    }
     if (!state.partial.empty() && !state.bodyTarget.empty()) {
+      // Sets the length with the kept bytes in it: progress must never see the rest's alone.
       long status = 0;
       curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
       TakeTheAnswer(state, transfer.easy, status);
+    } else if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+      state.expected.store(length, std::memory_order_relaxed);
     }
   }
   // What came so far is never past the limit, so this cannot wrap.

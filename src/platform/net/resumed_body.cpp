@@ -74,15 +74,16 @@ curl_slist* AskForTheRest(State& state, CURL* easy) {
 }
 
 bool TakeTheAnswer(State& state, CURL* easy, long status) {
+  curl_off_t length = -1;
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (status >= 400) {
     // An error page is no part of the bundle.
     state.bodyTarget.clear();
     state.kept = 0;
     state.received.store(0, std::memory_order_relaxed);
+    state.expected.store(length > 0 ? length : -1, std::memory_order_relaxed);
     return true;
   }
-  curl_off_t length = -1;
-  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   bool resumed = status == 206 && state.kept > 0 && RangeStartsAt(Header(easy, "Content-Range"), state.kept);
   if (resumed && !state.hash->UpdateFromFile(state.partial, state.kept)) {
     *state.hash = Sha256();
@@ -92,7 +93,7 @@ bool TakeTheAnswer(State& state, CURL* easy, long status) {
     state.kept = 0;
     state.received.store(0, std::memory_order_relaxed);
   }
-  if (length > 0) state.expected.store(static_cast<std::int64_t>(state.kept) + length, std::memory_order_relaxed);
+  state.expected.store(length > 0 ? static_cast<std::int64_t>(state.kept) + length : -1, std::memory_order_relaxed);
   try {
     state.bodyFile = std::make_unique<AtomicFile>(state.bodyTarget, state.partial, resumed);
     const std::string validator = ValidatorOf(easy);
