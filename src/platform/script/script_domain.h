@@ -17,6 +17,7 @@
 #include <lua.hpp>
 
 #include "platform/core/object.h"
+#include "platform/script/script_api.h"
 
 namespace hatchway {
 
@@ -51,6 +52,8 @@ class ValueTypeBinder {
   virtual const char* source() const = 0;
   // Host functions the class table needs, set on it before it is handed back.
   virtual void Bind(class ScriptDomain&) const {}
+  // The value's fields, one letter each ("xy"), for listing the interface.
+  virtual const char* fields() const { return ""; }
 };
 
 class ScriptDomain {
@@ -63,6 +66,9 @@ class ScriptDomain {
   // The domain whose state (or a coroutine of it) L is.
   static ScriptDomain& From(lua_State* L);
   lua_State* state() const { return core_->L; }
+  // Every class and member registered on this domain, for listing the interface.
+  ScriptApi& api() { return api_; }
+  const ScriptApi& api() const { return api_; }
   std::weak_ptr<ScriptCore> core() const { return core_; }
 
   // Compiles a code module from bytes: Lua source, or also precompiled bytecode when
@@ -105,7 +111,8 @@ class ScriptDomain {
   std::map<std::string, std::string> convertors_;
   std::map<std::string, std::unique_ptr<CrossBindingAdaptor>, std::less<>> crossBindings_;
   std::set<std::pair<const HostType*, std::string>> redirected_;
-  int pendingModules_ = LUA_NOREF;  // registry ref of the list of compiled module bodies not run yet
+  int pendingModules_ = LUA_NOREF;
+  ScriptApi api_;  // registry ref of the list of compiled module bodies not run yet
 };
 
 }  // namespace hatchway
