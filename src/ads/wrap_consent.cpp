@@ -17,6 +17,7 @@ using FormBox = Box<std::shared_ptr<ConsentForm>>;
 template <>
 struct ScriptValue<std::optional<AdError>> {
   static constexpr const char* name = "FormError";
+  static constexpr const char* luaType = "string?";  // its message
   static void Push(lua_State* L, const std::optional<AdError>& e) {
     if (e) lua_pushlstring(L, e->message.data(), e->message.size());
     else lua_pushnil(L);

@@ -173,8 +173,10 @@ void ScriptRuntimeManager::RegisterRedirection(ScriptDomain& domain) {
   // The scene object's methods that take a component type: the forms with a script type are
   // ours, the forms with a host type name go on to the engine from inside them.
   const HostType& sceneObject = HostTypes::Of<SceneObject>();
-  domain.RegisterRedirection(sceneObject, "AddComponent", AddComponentRedirection);
-  domain.RegisterRedirection(sceneObject, "GetComponent", GetComponentRedirection);
+  domain.RegisterRedirection(sceneObject, "AddComponent", AddComponentRedirection,
+                             "(typeName: string): Component; (scriptType: table): table");
+  domain.RegisterRedirection(sceneObject, "GetComponent", GetComponentRedirection,
+                             "(typeName: string): Component?; (scriptType: table): table?");
 }
 
 void ScriptRuntimeManager::Reset() {

@@ -35,6 +35,7 @@ void WriteFunction(std::ostream& out, const std::string& owner, const ApiMember&
   const ApiSignature sig = m.Signature();
   for (const ApiParam& p : sig.params) out << "---@param " << p.name << " " << (p.type.empty() ? "any" : p.type) << "\n";
   for (const std::string& r : sig.results) out << "---@return " << r << "\n";
+  for (const std::string& form : m.Overloads()) out << "---@overload " << form << "\n";
   out << "function " << owner << (m.onInstance ? ":" : ".") << m.name << "(";
   for (std::size_t i = 0; i < sig.params.size(); ++i) {
     std::string name = sig.params[i].name;

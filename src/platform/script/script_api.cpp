@@ -37,6 +37,15 @@ std::vector<std::string_view> SplitTop(std::string_view s) {
 
 }  // namespace
 
+std::string FunType(const ApiSignature& sig) {
+  std::string fun = "fun(";
+  for (std::size_t i = 0; i < sig.params.size(); ++i)
+    fun += (i ? ", " : "") + sig.params[i].name + ": " + (sig.params[i].type.empty() ? "any" : sig.params[i].type);
+  fun += ")";
+  for (std::size_t i = 0; i < sig.results.size(); ++i) fun += (i ? ", " : ": ") + sig.results[i];
+  return fun;
+}
+
 ApiSignature ParseApiDeclaration(std::string_view declaration) {
   ApiSignature sig;
   if (declaration.empty() || declaration.front() != '(') {
@@ -66,7 +75,8 @@ ApiSignature ParseApiDeclaration(std::string_view declaration) {
 ApiSignature ApiMember::Signature() const {
   if (kind == Kind::Constant) return {{}, {"integer"}};
   if (kind == Kind::Property && !declaration.empty()) return {{}, {declaration}};
-  if (!declaration.empty() && declaration.front() == '(') return ParseApiDeclaration(declaration);
+  const std::string_view first = std::string_view(declaration).substr(0, declaration.find(';'));
+  if (!first.empty() && first.front() == '(') return ParseApiDeclaration(first);
   ApiSignature sig = describe ? describe() : ApiSignature{};
   if (selfListed && !sig.params.empty()) sig.params.erase(sig.params.begin());
   if (!declaration.empty()) {
@@ -77,6 +87,16 @@ ApiSignature ApiMember::Signature() const {
     for (std::size_t i = 0; i < names.params.size(); ++i) sig.params[i].name = names.params[i].name;
   }
   return sig;
+}
+
+std::vector<std::string> ApiMember::Overloads() const {
+  std::vector<std::string> forms;
+  if (kind != Kind::Method) return forms;
+  for (auto at = declaration.find(';'); at != std::string::npos; at = declaration.find(';', at + 1)) {
+    const auto end = declaration.find(';', at + 1);
+    forms.push_back(FunType(ParseApiDeclaration(Trim(std::string_view(declaration).substr(at + 1, end - at - 1)))));
+  }
+  return forms;
 }
 
 bool ApiClass::IsEnum() const {

@@ -37,10 +37,13 @@ struct ApiMember {
   bool selfListed = false;
   // "(data: string, pos?: integer): string, integer" for a method, "string[]" for a property;
   // for a method described by its C++ signature it may give only the parameters' names
-  // ("path, kind"). Empty: described by `describe` alone, or not at all ("any").
+  // ("path, kind"). Empty: described by `describe` alone, or not at all ("any"). Other forms of
+  // the same method follow, each after "; ".
   std::string declaration;
 
   ApiSignature Signature() const;
+  // The other forms, as function types ("fun(t: Transform, x: number)").
+  std::vector<std::string> Overloads() const;
 };
 
 struct ApiClass {
@@ -73,6 +76,9 @@ struct HostBinding {
   ApiDescriber describe = nullptr;
   bool selfListed = false;  // the first parameter described is the object a method is called on
 };
+
+// "fun(a: T, b: U): R".
+std::string FunType(const ApiSignature& sig);
 
 // Reads "(a: T, b?: U): R, S" (or "a, b" for names only); throws ScriptError on a malformed one.
 ApiSignature ParseApiDeclaration(std::string_view declaration);

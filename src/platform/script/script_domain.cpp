@@ -197,9 +197,10 @@ const CrossBindingAdaptor* ScriptDomain::FindCrossBindingAdaptor(std::string_vie
   return it == crossBindings_.end() ? nullptr : it->second.get();
 }
 
-void ScriptDomain::RegisterRedirection(const HostType& type, const char* method, lua_CFunction f) {
+void ScriptDomain::RegisterRedirection(const HostType& type, const char* method, lua_CFunction f,
+                                       const char* declaration) {
   if (!redirected_.emplace(&type, method).second) return;
-  ScriptClass::Instance(*this, type).Method(method, f);
+  ScriptClass::Instance(*this, type).Method(method, f, declaration);
 }
 
 void ScriptDomain::RegisterValueTypeBinder(const ValueTypeBinder& binder) {

@@ -100,8 +100,10 @@ class ScriptDomain {
   void RegisterValueTypeBinder(const ValueTypeBinder& binder);
 
   // Sends script calls of an instance method of a host type to f (already wrapped). The first
-  // redirection registered for a method wins; later ones for it are ignored.
-  void RegisterRedirection(const HostType& type, const char* method, lua_CFunction f);
+  // redirection registered for a method wins; later ones for it are ignored. The declaration
+  // describes it as ScriptClass::Method's does.
+  void RegisterRedirection(const HostType& type, const char* method, lua_CFunction f,
+                           const char* declaration = nullptr);
 
  private:
   void RunPendingModules();

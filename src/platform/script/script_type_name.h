@@ -58,15 +58,7 @@ struct FunTypeName<R(A...)> {
     detail::NameParams(sig.params);
     return sig;
   }
-  static std::string Get() {
-    const ApiSignature sig = Signature();
-    std::string s = "fun(";
-    for (std::size_t i = 0; i < sig.params.size(); ++i)
-      s += (i ? ", " : "") + sig.params[i].name + ": " + sig.params[i].type;
-    s += ")";
-    if (!sig.results.empty()) s += ": " + sig.results[0];
-    return s;
-  }
+  static std::string Get() { return FunType(Signature()); }
 };
 
 template <class T>

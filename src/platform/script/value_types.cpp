@@ -118,9 +118,9 @@ Vector3 EulerAngles(Quaternion q) { return q.eulerAngles(); }
 
 void BindQuaternion(ScriptDomain& domain) {
   ScriptClass::Static(domain, "Quaternion")
-      .Method("Multiply", Bound<Multiply>)
-      .Method("Euler", HostFunction<&Euler>)
-      .Method("eulerAngles", HostFunction<&EulerAngles>);
+      .Method("Multiply", Bound<Multiply>, "(a: Quaternion, b: Quaternion): Quaternion; (a: Quaternion, v: Vector3): Vector3")
+      .Method("Euler", HostFunction<&Euler>, "x, y, z")
+      .Method("eulerAngles", HostFunction<&EulerAngles>, "q");
 }
 
 }  // namespace
