@@ -11,24 +11,14 @@
 #include "script/script_runtime_manager.h"
 #include "platform/services/test_store.h"
 #include "platform/ui/ui_components.h"
+#include "support/doc_text.h"
 #include "support/script_host.h"
 
 namespace hatchway {
 namespace {
 
 // The nth Lua block (from 0) of the reference for game teams.
-std::string ExampleModule(int n = 0) {
-  std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/docs/game-module-api.md");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string doc = text.str();
-  std::size_t begin = std::string::npos, from = 0;
-  for (int i = 0; i <= n; ++i, from = begin + 7)
-    if ((begin = doc.find("```lua\n", from)) == std::string::npos) return "";
-  const auto end = doc.find("```", begin + 7);
-  if (end == std::string::npos) return "";
-  return doc.substr(begin + 7, end - begin - 7);
-}
+std::string ExampleModule(int n = 0) { return test::DocBlock(test::ReadDoc("game-module-api.md"), "lua", n); }
 
 struct DocLine {
   std::set<std::string> code;   // identifiers inside `code spans`
@@ -36,7 +26,7 @@ struct DocLine {
 };
 
 std::vector<DocLine> ReferenceLines() {
-  std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/docs/game-module-api.md");
+  std::istringstream in(test::ReadDoc("game-module-api.md"));
   std::vector<DocLine> lines;
   for (std::string text; std::getline(in, text);) {
     DocLine line;
