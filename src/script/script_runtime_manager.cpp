@@ -164,9 +164,9 @@ void ScriptRuntimeManager::BindInterface(ScriptDomain& domain) {
 }
 
 std::string ScriptRuntimeManager::LuaDefinitions() {
-  ScriptDomain domain;
+  ScriptDomain domain(ScriptDomain::Listing::On);
   BindInterface(domain);
-  return hatchway::LuaDefinitions(domain.api());
+  return hatchway::LuaDefinitions(*domain.api());
 }
 
 void ScriptRuntimeManager::RegisterRedirection(ScriptDomain& domain) {

@@ -33,7 +33,7 @@ class ScriptRuntimeManager {
   static void Init(const std::string& startupFunc);
 
   // Binds into domain all that Init gives the game code: the host's classes, the cross-binding
-  // adaptors, the value types and the redirections. For listing the interface.
+  // adaptors, the value types and the redirections. For listing the interface (ScriptDomain::api).
   static void BindInterface(ScriptDomain& domain);
   // The editors' type definitions of that interface (lua_definitions.h).
   static std::string LuaDefinitions();

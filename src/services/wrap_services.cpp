@@ -45,7 +45,7 @@ void WrapServices(ScriptDomain& domain) {
       .Method("RemoveApplicationPauseHandler", HostFunction<&CoroutineManager::RemoveApplicationPauseHandler>);
 
   // A started routine's handle: opaque to script code, named for the editors.
-  domain.api().Class(ScriptValue<RoutineHandle>::name);
+  if (ScriptApi* api = domain.api()) api->Class(ScriptValue<RoutineHandle>::name);
 
   ScriptClass::Static(domain, "TimeManager")
       .Property("timestamp", StaticCallGetter<&TimeManager::timestamp>)

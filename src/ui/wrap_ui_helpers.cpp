@@ -145,10 +145,12 @@ void WrapUiHelpers(ScriptDomain& domain) {
       .Method("RemoveUpListener", HostMethod<&UIEventListener::RemoveUpListener>, "fn")
       .Method("RemoveClickListener", HostMethod<&UIEventListener::RemoveClickListener>, "fn");
   // What a pointer listener gets is a plain table (above): listed for the editors.
+  ScriptApi* api = domain.api();
+  if (!api) return;
   for (const auto& [field, type] : {std::pair{"position", "Vector2"}, {"pressPosition", "Vector2"}, {"delta", "Vector2"},
                                     {"pointerId", "integer"}, {"button", "integer"}, {"clickCount", "integer"},
                                     {"dragging", "boolean"}, {"target", "SceneObject?"}}) {
-    domain.api().Add(ScriptValue<PointerEventData>::name, {.kind = ApiMember::Kind::Property, .name = field,
+    api->Add(ScriptValue<PointerEventData>::name, {.kind = ApiMember::Kind::Property, .name = field,
                                                            .onInstance = true, .writable = true, .declaration = type});
   }
 }

@@ -67,12 +67,12 @@ std::string RowName(const std::string& className) {
 // ("`ResItem` (R) | `abFileName`, ...", "components (R) | `gameObject`").
 TEST(ApiReferenceTest, EveryBindingIsInTheReference) {
   AddLaunchBindings();
-  ScriptDomain domain;
+  ScriptDomain domain(ScriptDomain::Listing::On);
   ScriptRuntimeManager::BindInterface(domain);
   ScriptRuntimeManager::Reset();
   const std::vector<DocLine> lines = ReferenceLines();
   std::vector<std::string> missing;
-  for (const auto& [name, c] : domain.api().classes()) {
+  for (const auto& [name, c] : domain.api()->classes()) {
     const std::string head = name.substr(0, name.find('<'));
     const std::string last = head.substr(head.rfind('.') + 1);
     const bool named = std::any_of(lines.begin(), lines.end(), [&](const DocLine& l) { return l.code.count(last); });

@@ -41,18 +41,19 @@ namespace {
 
 // One of each kind of member, described by its C++ signature or by its declaration.
 TEST(LuaDefinitionsTest, EachKindOfMemberIsWrittenAsTheLanguageServerReadsIt) {
-  ScriptDomain domain;
+  ScriptDomain domain(ScriptDomain::Listing::On);
   const HostType& crate = HostTypes::Register<Crate>("Crate", &HostTypes::Of<Object>());
   ScriptClass::Static(domain, "Crates")
       .Method("Make", HostFunction<&Make>, "label, onMood")
       .Method("Raw", Bound<Raw>, "(data: string, pos?: integer): string, integer; (crate: Crate): boolean")
-      .Property("count", Bound<Raw>, nullptr, "integer");
+      .Property("count", Bound<Raw>, nullptr, "integer")
+      .Method("Undeclared", Bound<Raw>);
   ScriptClass::Static(domain, "Crates.Mood").Constant("calm", 0).Constant("loud", 1);
   ScriptClass::Instance(domain, crate)
       .Property("weight", HostGetter<&Crate::weight>, HostSetter<&Crate::weight>)
       .Property("label", HostMethod<&Crate::Label>)
       .Method("Lift", HostMethod<&Crate::Lift>);
-  const std::string defs = LuaDefinitions(domain.api());
+  const std::string defs = LuaDefinitions(*domain.api());
   for (const char* text : {
            "---@class Crate : Object\n---@field weight integer\n---@field label string read-only\nlocal Crate = {}\n\n"
            "---@param n integer\n---@param on boolean\nfunction Crate:Lift(n, on) end\n",
@@ -62,6 +63,7 @@ TEST(LuaDefinitionsTest, EachKindOfMemberIsWrittenAsTheLanguageServerReadsIt) {
            "---@overload fun(crate: Crate): boolean\nfunction Crates.Raw(data, pos) end\n",
            "---@enum Crates.Mood\nCrates.Mood = {\n  calm = 0,\n  loud = 1,\n}\n",
            "---@class Crates\n---@field count integer read-only\nCrates = {}\n",
+           "---@param ... any\n---@return any\nfunction Crates.Undeclared(...) end\n",
            "---@class Object\n"}) {
     EXPECT_NE(defs.find(text), std::string::npos) << text << "\nnot in\n" << defs;
   }
@@ -70,10 +72,10 @@ TEST(LuaDefinitionsTest, EachKindOfMemberIsWrittenAsTheLanguageServerReadsIt) {
 TEST(LuaDefinitionsTest, AMalformedDeclarationOrOneNamingTooFewParametersIsAnError) {
   for (const char* bad : {"(data string)", "(data: string", "(data: string) string"})
     EXPECT_THROW(ParseApiDeclaration(bad), ScriptError) << bad;
-  ScriptDomain domain;
+  ScriptDomain domain(ScriptDomain::Listing::On);
   ScriptClass::Static(domain, "Crates").Method("Make", HostFunction<&Make>, "label");
   try {
-    LuaDefinitions(domain.api());
+    LuaDefinitions(*domain.api());
     ADD_FAILURE() << "no error";
   } catch (const ScriptError& e) {
     EXPECT_STREQ(e.what(), "the binding Make takes 2 arguments, its declaration names 1");

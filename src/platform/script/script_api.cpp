@@ -77,6 +77,11 @@ ApiSignature ApiMember::Signature() const {
   if (kind == Kind::Property && !declaration.empty()) return {{}, {declaration}};
   const std::string_view first = std::string_view(declaration).substr(0, declaration.find(';'));
   if (!first.empty() && first.front() == '(') return ParseApiDeclaration(first);
+  // A plain function without a declaration may take and return anything.
+  if (!describe && declaration.empty()) {
+    if (kind == Kind::Method) return {{{"...", "any"}}, {"any"}};
+    return {{}, {"any"}};
+  }
   ApiSignature sig = describe ? describe() : ApiSignature{};
   if (selfListed && !sig.params.empty()) sig.params.erase(sig.params.begin());
   if (!declaration.empty()) {

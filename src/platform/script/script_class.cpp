@@ -221,7 +221,7 @@ ScriptClass ScriptClass::Static(ScriptDomain& domain, std::string_view name) {
   }
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pop(L, 1);
-  domain.api().Class(name).global = true;
+  if (ScriptApi* api = domain.api()) api->Class(name).global = true;
   return ScriptClass(domain, ref, std::string(name), false);
 }
 
@@ -229,9 +229,11 @@ ScriptClass ScriptClass::Instance(ScriptDomain& domain, const HostType& type) {
   lua_State* L = domain.state();
   PushTypeMetatable(L, type);
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  for (const HostType* t = &type; t; t = t->parent) {
-    ApiClass& listed = domain.api().Class(t->name);
-    if (t->parent) listed.parent = t->parent->name;
+  if (ScriptApi* api = domain.api()) {
+    for (const HostType* t = &type; t; t = t->parent) {
+      ApiClass& listed = api->Class(t->name);
+      if (t->parent) listed.parent = t->parent->name;
+    }
   }
   return ScriptClass(domain, ref, type.name, true);
 }
@@ -255,7 +257,7 @@ void ScriptClass::PushMembers(const char* which) const {
 
 void ScriptClass::List(ApiMember member) const {
   member.onInstance = instance_;
-  domain_->api().Add(name_, std::move(member));
+  domain_->api()->Add(name_, std::move(member));
 }
 
 ScriptClass& ScriptClass::Method(const char* name, HostBinding f, const char* declaration) {
@@ -264,6 +266,7 @@ ScriptClass& ScriptClass::Method(const char* name, HostBinding f, const char* de
   lua_pushcfunction(L, f.f);
   RawSet(L, name);
   lua_pop(L, 1);
+  if (!domain_->api()) return *this;
   // A free function bound to a class table takes all its parameters; on an object, the first is it.
   List({.kind = ApiMember::Kind::Method, .name = name, .describe = f.describe,
         .selfListed = f.selfListed && instance_, .declaration = declaration ? declaration : ""});
@@ -282,6 +285,7 @@ ScriptClass& ScriptClass::Property(const char* name, HostBinding get, lua_CFunct
     RawSet(L, name);
     lua_pop(L, 1);
   }
+  if (!domain_->api()) return *this;
   List({.kind = ApiMember::Kind::Property, .name = name, .writable = set != nullptr, .describe = get.describe,
         .declaration = type ? type : ""});
   return *this;
@@ -293,6 +297,7 @@ ScriptClass& ScriptClass::Constant(const char* name, lua_Integer value) {
   lua_pushinteger(L, value);
   RawSet(L, name);
   lua_pop(L, 1);
+  if (!domain_->api()) return *this;
   List({.kind = ApiMember::Kind::Constant, .name = name, .value = value});
   return *this;
 }

@@ -3,7 +3,7 @@
 // (`ResManager.LoadAsync`, `TimeManager.timestamp`), or the members of the instances of a host
 // type. Methods are plain fields; properties go through a getter (and a setter when writable).
 // Every function given here must already be wrapped (Bound<f>, HostFunction<fn>). Each member is
-// also listed in the domain's ScriptApi: a function the wrapper templates made describes itself,
+// also listed in the domain's ScriptApi when it lists: a function the wrapper templates made describes itself,
 // a plain one is described by its declaration ("(data: string, pos?: integer): string, integer"
 // for a method, the type for a property) or stays "any".
 #include <string>

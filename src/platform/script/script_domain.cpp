@@ -71,7 +71,8 @@ void ForEachPart(std::string_view name, Step step) {
 
 ScriptCore::~ScriptCore() { lua_close(L); }
 
-ScriptDomain::ScriptDomain() {
+ScriptDomain::ScriptDomain(Listing listing) {
+  if (listing == Listing::On) api_ = std::make_unique<ScriptApi>();
   lua_State* L = luaL_newstate();
   if (!L) throw ScriptError("cannot create the script runtime: out of memory");
   core_ = std::make_shared<ScriptCore>(L);
@@ -187,7 +188,7 @@ const std::string* ScriptDomain::DelegateConvertor(const std::string& hostCallba
 
 void ScriptDomain::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor) {
   DeclareHostBase(state(), *adaptor);
-  api_.Class(adaptor->baseType()).global = true;
+  if (api_) api_->Class(adaptor->baseType()).global = true;
   std::string base = adaptor->baseType();
   crossBindings_[std::move(base)] = std::move(adaptor);
 }
@@ -215,7 +216,7 @@ void ScriptDomain::RegisterValueTypeBinder(const ValueTypeBinder& binder) {
   lua_pushvalue(L, -1);
   lua_setfield(L, LUA_REGISTRYINDEX, ValueTypeKey(name.c_str()).c_str());
   lua_setglobal(L, name.c_str());
-  ListValueType(api_, binder);
+  if (api_) ListValueType(*api_, binder);
   binder.Bind(*this);
 }
 

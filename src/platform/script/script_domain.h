@@ -58,7 +58,10 @@ class ValueTypeBinder {
 
 class ScriptDomain {
  public:
-  ScriptDomain();
+  // Listing::On also lists every class and member registered (for the editors' type definitions
+  // and the reference's check); a domain that boots the game lists nothing.
+  enum class Listing { Off, On };
+  explicit ScriptDomain(Listing listing = Listing::Off);
   ~ScriptDomain();
   ScriptDomain(const ScriptDomain&) = delete;
   ScriptDomain& operator=(const ScriptDomain&) = delete;
@@ -66,9 +69,8 @@ class ScriptDomain {
   // The domain whose state (or a coroutine of it) L is.
   static ScriptDomain& From(lua_State* L);
   lua_State* state() const { return core_->L; }
-  // Every class and member registered on this domain, for listing the interface.
-  ScriptApi& api() { return api_; }
-  const ScriptApi& api() const { return api_; }
+  // The listing; null unless made with Listing::On.
+  ScriptApi* api() const { return api_.get(); }
   std::weak_ptr<ScriptCore> core() const { return core_; }
 
   // Compiles a code module from bytes: Lua source, or also precompiled bytecode when
@@ -114,7 +116,7 @@ class ScriptDomain {
   std::map<std::string, std::unique_ptr<CrossBindingAdaptor>, std::less<>> crossBindings_;
   std::set<std::pair<const HostType*, std::string>> redirected_;
   int pendingModules_ = LUA_NOREF;
-  ScriptApi api_;  // registry ref of the list of compiled module bodies not run yet
+  std::unique_ptr<ScriptApi> api_;  // registry ref of the list of compiled module bodies not run yet
 };
 
 }  // namespace hatchway
