@@ -37,8 +37,8 @@ function AppOpenAdManager.Show() end
 ---@field bannerAdHeight number read-only
 BannerAdManager = {}
 
----@param on boolean
-function BannerAdManager.Show(on) end
+---@param atBottom boolean
+function BannerAdManager.Show(atBottom) end
 
 function BannerAdManager.Close() end
 
@@ -123,7 +123,7 @@ function ConsentForm:Show(fn) end
 
 ---@class ConsentInformation
 ---@field isConsentFormAvailable boolean read-only
----@field status integer read-only
+---@field status ConsentStatus read-only
 ConsentInformation = {}
 
 ---@param fn fun(s: string?)
@@ -343,8 +343,8 @@ Purchasing = {}
 function Purchasing.Initialize(listener, products) end
 
 ---@param fn fun(product: Product?)
----@param fn2 fun(on: boolean)
-function Purchasing.RestorePurchases(fn, fn2) end
+---@param done fun(on: boolean)
+function Purchasing.RestorePurchases(fn, done) end
 
 ---@class Quaternion
 ---@field x number
@@ -440,18 +440,18 @@ function ResManager.GetABResourcesPath(path) end
 ---@return string
 function ResManager.GetResourcesPath(path) end
 
----@param s string
----@param s2 string
----@param fn fun(obj: any)
----@param n integer
-function ResManager.Download(s, s2, fn, n) end
+---@param url string
+---@param file string
+---@param handler fun(obj: any)
+---@param timeout integer
+function ResManager.Download(url, file, handler, timeout) end
 
----@param resItem ResItem?
----@param fn fun(obj: any)
-function ResManager.DownloadResItem(resItem, fn) end
+---@param item ResItem?
+---@param handler fun(obj: any)
+function ResManager.DownloadResItem(item, handler) end
 
----@param resItem ResItem?
-function ResManager.AbortDownloadByResItem(resItem) end
+---@param item ResItem?
+function ResManager.AbortDownloadByResItem(item) end
 
 ---@param path string
 ---@param kind string
@@ -468,17 +468,17 @@ function ResManager.LoadAsync(path, kind, handler, timeout) end
 ---@return ResAsyncResult?
 function ResManager.LoadAbForGame() end
 
----@param s string
----@param fn fun(obj: any)
-function ResManager.LoadScene(s, fn) end
+---@param path string
+---@param handler fun(obj: any)
+function ResManager.LoadScene(path, handler) end
 
 ---@param path string
 ---@return Task?
 function ResManager.LoadSceneAsync(path) end
 
----@param s string
----@param on boolean
-function ResManager.UnloadByAsset(s, on) end
+---@param path string
+---@param unloadAllLoadedObjects boolean
+function ResManager.UnloadByAsset(path, unloadAllLoadedObjects) end
 
 ---@class RewardedAdManager
 ---@field isPlaying boolean read-only

@@ -12,6 +12,9 @@
 
 namespace hatchway {
 
+template <>
+inline constexpr const char* kScriptEnumName<ConsentStatus> = "ConsentStatus";
+
 using FormBox = Box<std::shared_ptr<ConsentForm>>;
 
 template <>
@@ -44,7 +47,7 @@ void Update(Delegate<void(const std::optional<AdError>&)> onUpdated) {
   Ads().RequestConsentInfoUpdate([onUpdated](const std::optional<AdError>& e) { onUpdated(e); });
 }
 bool FormAvailable() { return Ads().IsConsentFormAvailable(); }
-int Status() { return static_cast<int>(Ads().GetConsentStatus()); }
+ConsentStatus Status() { return Ads().GetConsentStatus(); }
 
 void Load(Delegate<void(std::shared_ptr<ConsentForm>, const std::optional<AdError>&)> onLoaded) {
   Ads().LoadConsentForm(

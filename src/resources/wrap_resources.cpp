@@ -93,15 +93,15 @@ void WrapResources(ScriptDomain& domain) {
       .Method("GetDataPath", HostFunction<&ResManager::GetDataPath>, "path")
       .Method("GetABResourcesPath", HostFunction<&ResManager::GetABResourcesPath>, "path")
       .Method("GetResourcesPath", HostFunction<&ResManager::GetResourcesPath>, "path")
-      .Method("Download", HostFunction<&ResManager::Download>)
-      .Method("DownloadResItem", HostFunction<&ResManager::DownloadResItem>)
-      .Method("AbortDownloadByResItem", HostFunction<&ResManager::AbortDownloadByResItem>)
+      .Method("Download", HostFunction<&ResManager::Download>, "url, file, handler, timeout")
+      .Method("DownloadResItem", HostFunction<&ResManager::DownloadResItem>, "item, handler")
+      .Method("AbortDownloadByResItem", HostFunction<&ResManager::AbortDownloadByResItem>, "item")
       .Method("Load", HostFunction<&Load>, "path, kind")
       .Method("LoadAsync", HostFunction<&LoadAsync>, "path, kind, handler, timeout")
       .Method("LoadAbForGame", HostFunction<&ResManager::LoadAbForGame>)
-      .Method("LoadScene", HostFunction<&ResManager::LoadScene>)
+      .Method("LoadScene", HostFunction<&ResManager::LoadScene>, "path, handler")
       .Method("LoadSceneAsync", HostFunction<&LoadSceneAsync>, "path")
-      .Method("UnloadByAsset", HostFunction<&ResManager::UnloadByAsset>);
+      .Method("UnloadByAsset", HostFunction<&ResManager::UnloadByAsset>, "path, unloadAllLoadedObjects");
 
   ScriptClass::Instance(domain, item)
       .Property("abFileName", HostGetter<&ResItem::abFileName>)

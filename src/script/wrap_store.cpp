@@ -137,7 +137,7 @@ void WrapStore(ScriptDomain& domain) {
       .Property("purchasedProduct", HostGetter<&PurchaseEventArgs::purchasedProduct>);
   ScriptClass::Static(domain, "Purchasing")
       .Method("Initialize", Bound<Initialize>, "(listener: StoreListener, products: (string|table)[])")
-      .Method("RestorePurchases", HostFunction<&RestorePurchases>);
+      .Method("RestorePurchases", HostFunction<&RestorePurchases>, "fn, done");
 }
 
 }  // namespace hatchway
