@@ -72,7 +72,7 @@ class ResResume : public ::testing::Test {
       got = o;
       done = true;
     }));
-    EXPECT_TRUE(test::StepUntil(res.engine(), [&] { return done; }, 0.016f, 20000));
+    EXPECT_TRUE(test::StepUntil(res.engine(), [&] { return done; }, 0.016f, std::chrono::seconds(60)));
     return got != nullptr;
   }
   void ExpectTheBundle() {
@@ -125,10 +125,10 @@ TEST_F(ResResume, AResumedDownloadCountsItsKeptBytesAndKeepsWhatCameWhenAborted)
   ASSERT_TRUE(test::StepUntil(res.engine(), [&] { return Item()->downloadProgress > 0; }, 0.016f));
   EXPECT_GE(Item()->downloadProgress, 0.6f);
   // Only the rest was asked for: one more MiB makes 4 of 5.
-  ASSERT_TRUE(test::StepUntil(res.engine(), [&] { return Item()->downloadProgress >= 0.8f; }, 0.016f, 20000));
+  ASSERT_TRUE(test::StepUntil(res.engine(), [&] { return Item()->downloadProgress >= 0.8f; }, 0.016f, std::chrono::seconds(60)));
   ResManager::AbortDownloadByResItem(Item());
   server->Stop();
-  ASSERT_TRUE(test::StepUntil(res.engine(), [&] { return ResManager::downloadItemList.empty(); }, 0.016f, 20000));
+  ASSERT_TRUE(test::StepUntil(res.engine(), [&] { return ResManager::downloadItemList.empty(); }, 0.016f, std::chrono::seconds(60)));
   EXPECT_EQ(got, nullptr);
   EXPECT_FALSE(Item()->abFileExists);
   EXPECT_FALSE(fs::exists(Item()->abFile));
