@@ -72,12 +72,6 @@ void VerifiedBundles::Clear() {
   lines_ = 0;
 }
 
-bool VerifiedBundles::Trusted(const std::string& name, const std::filesystem::path& path,
-                              const Sha256Digest& digest) const {
-  const auto stamp = StampOf(path);
-  return stamp && Trusted(name, *stamp, digest);
-}
-
 bool VerifiedBundles::Trusted(const std::string& name, const FileStamp& stamp, const Sha256Digest& digest) const {
   const auto it = entries_.find(name);
   return it != entries_.end() && it->second.stamp == stamp && it->second.digest == digest;

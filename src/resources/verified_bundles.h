@@ -34,8 +34,7 @@ class VerifiedBundles {
   void Open(std::filesystem::path file);
   void Clear();
 
-  // The bundle's file at path is the one checked with digest, unchanged since.
-  bool Trusted(const std::string& name, const std::filesystem::path& path, const Sha256Digest& digest) const;
+  // The bundle's file, looking as stamp says, is the one checked with digest, unchanged since.
   bool Trusted(const std::string& name, const FileStamp& stamp, const Sha256Digest& digest) const;
   // Appends a check. Throws std::system_error.
   void Record(const std::string& name, const FileStamp& stamp, const Sha256Digest& digest);
