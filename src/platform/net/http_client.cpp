@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/body_hasher.h"
 #include "platform/net/body_sync_worker.h"
 #include "platform/net/resumed_body.h"
 #include "platform/net/web_request_state.h"
@@ -32,6 +33,7 @@ struct Transfer {
   CURL* easy = nullptr;
   bool sized = false;
   curl_slist* headers = nullptr;
+  BodyHasher* hasher = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -99,7 +101,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     case Stored::InFile:
       break;
   }
-  if (state.hash) state.hash->Update({reinterpret_cast<const std::uint8_t*>(data), n});
+  if (state.hash) transfer.hasher->Add(transfer.state, data, n);
   state.received.fetch_add(n, std::memory_order_relaxed);
   return n;
 }
@@ -122,8 +124,9 @@ WebRequestResult Classify(CURLcode code) {
 
 // A body whose digest is not the expected one fails the transfer and loses its file; true when
 // the body may go on.
-bool CheckDigest(State& state, long status) {
+bool CheckDigest(State& state, long status, BodyHasher& hasher) {
   if (!state.hash) return true;
+  hasher.Drain(state);
   std::unique_lock lock(state.mu);
   state.digest = state.hash->Final();
   state.hash.reset();
@@ -153,6 +156,7 @@ struct HttpClient::Impl {
   std::thread thread;
   // Fed by the network thread, so stopped after it.
   BodySyncWorker syncs;
+  BodyHasher hashers;
 
  private:
   // Network thread only.
@@ -187,6 +191,7 @@ void HttpClient::Impl::Stop() {
   curl_multi_wakeup(multi);
   if (thread.joinable()) thread.join();
   syncs.Stop();
+  hashers.Stop();
 }
 
 void HttpClient::Impl::Run() {
@@ -229,6 +234,7 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
     return;
   }
   transfer->easy = easy;
+  transfer->hasher = &hashers;
   curl_easy_setopt(easy, CURLOPT_URL, transfer->state->url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
   // A server may send us elsewhere on the web, never into the local file system.
@@ -263,7 +269,7 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   AfterTransfer(*transfer.state, status);
-  if (code == CURLE_OK && status < 400 && !CheckDigest(*transfer.state, status)) {
+  if (code == CURLE_OK && status < 400 && !CheckDigest(*transfer.state, status, hashers)) {
     // Refused: its file is dropped unwritten.
   } else if (code == CURLE_OK && status >= 400) {
     transfer.state->Finish(WebRequestResult::ProtocolError, status,

@@ -5,6 +5,8 @@
 // first (the network thread, or the main thread aborting) wins. After `done` is set nobody
 // writes again, so the main thread reads the outcome and the body without the lock.
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,7 +27,13 @@ struct WebRequest::State {
   std::uint64_t maxBytes = 0;
   bool overLimit = false;  // network thread: the body went past maxBytes
   std::optional<Sha256Digest> expectedSha256;
-  std::unique_ptr<Sha256> hash;         // network thread, while receiving
+  // Fed by the network thread, updated by the hashing threads one piece after another while
+  // `hashing`; the network thread reads it only once they are done with it (or before any).
+  std::unique_ptr<Sha256> hash;
+  std::mutex hashMu;
+  std::condition_variable hashIdle;
+  std::deque<std::vector<char>> hashPending;
+  bool hashing = false;
   std::optional<Sha256Digest> digest;   // set by the network thread before the outcome
   bool sent = false;                        // main thread only
   std::weak_ptr<HttpClient::Impl> client;  // main thread only
