@@ -142,8 +142,20 @@ int main() {
     ::sync();
     const auto [queueSeconds, frames] = ThroughQueue(server.url(), hashes[i], work / "queue" / set.name, false);
     const long peak = PeakRssMiB();
-    ::sync();
-    const auto [hashedSeconds, hashedFrames] = ThroughQueue(server.url(), hashes[i], work / "hashed" / set.name, true);
+    // Both ways twice, in the order plain, hashed, hashed, plain, so that neither is always the
+    // one that runs after the other's writes.
+    double plainSeconds = queueSeconds, hashedSeconds = 0;
+    long hashedFrames = 0;
+    for (int round = 0; round < 3; ++round) {
+      ::sync();
+      const bool hashed = round < 2;
+      const auto [seconds, frames] =
+          ThroughQueue(server.url(), hashes[i], work / (hashed ? "hashed" : "plain") / std::to_string(round) / set.name, hashed);
+      (hashed ? hashedSeconds : plainSeconds) += seconds;
+      if (hashed) hashedFrames += frames;
+    }
+    plainSeconds /= 2;
+    hashedSeconds /= 2;
     ::sync();
     const auto [curlSeconds, syncedSeconds] = ThroughCurl(server.url(), names[i], work / "curl" / set.name);
     const long floorFrames = (set.count + 4) / 5;
@@ -155,9 +167,9 @@ int main() {
                 syncedSeconds, queueSeconds / syncedSeconds, peak, baseline);
     const double megabytes = static_cast<double>(set.count) * static_cast<double>(set.size) / 1e6;
     std::printf("download_bench %s hashed: queue %.1f MB/s, with SHA-256 as the bundles arrive %.1f MB/s (%ld frames), "
-                "%.1f%% slower\n",
-                set.name, megabytes / queueSeconds, megabytes / hashedSeconds, hashedFrames,
-                100.0 * (hashedSeconds - queueSeconds) / queueSeconds);
+                "%.1f%% slower (means of two runs each)\n",
+                set.name, megabytes / plainSeconds, megabytes / hashedSeconds, hashedFrames / 2,
+                100.0 * (hashedSeconds - plainSeconds) / plainSeconds);
   }
   server.Stop();
   fs::remove_all(work);

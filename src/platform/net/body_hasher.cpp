@@ -16,7 +16,15 @@ BodyHasher::~BodyHasher() { Stop(); }
 void BodyHasher::Add(const std::shared_ptr<State>& state, const char* data, std::size_t n) {
   {
     std::lock_guard lock(state->hashMu);
-    state->hashPending.emplace_back(data, data + n);
+    // Pieces hashed already lend their buffers: a fresh one of curl's 128 KiB is a mapping of
+    // its own, made and unmade each time.
+    std::vector<char> piece;
+    if (!state->hashSpare.empty()) {
+      piece = std::move(state->hashSpare.back());
+      state->hashSpare.pop_back();
+    }
+    piece.assign(data, data + n);
+    state->hashPending.push_back(std::move(piece));
     // One thread at a time takes a state's pieces, so they go into its hash in order.
     if (state->hashing) return;
     state->hashing = true;
@@ -65,6 +73,8 @@ void BodyHasher::Run() {
         state->hashPending.pop_front();
       }
       state->hash->Update({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()});
+      std::lock_guard stateLock(state->hashMu);
+      state->hashSpare.push_back(std::move(piece));
     }
     state.reset();
     lock.lock();

@@ -33,6 +33,7 @@ struct WebRequest::State {
   std::mutex hashMu;
   std::condition_variable hashIdle;
   std::deque<std::vector<char>> hashPending;
+  std::vector<std::vector<char>> hashSpare;
   bool hashing = false;
   std::optional<Sha256Digest> digest;   // set by the network thread before the outcome
   bool sent = false;                        // main thread only
