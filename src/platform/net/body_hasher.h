@@ -1,7 +1,7 @@
 #pragma once
-// Hashes received bodies as they arrive on threads of its own, so that the network thread only
-// copies each piece and goes on receiving (hashing on it cost a fifth of loopback throughput)
-// (internal to platform/net).
+// Hashes received bodies as they arrive, on threads of its own, so that the network thread only
+// copies each piece and goes on receiving: hashing on it cost a third of the throughput of large
+// bundles on loopback (internal to platform/net).
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
