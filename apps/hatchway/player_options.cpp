@@ -109,6 +109,11 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "or hidden");
   cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
       ->check(NumberFrom(true));
+  cli.add_option("--call-budget", o.callBudget,
+                 "seconds one call into game code may run before it is ended with an error (at most " +
+                     std::to_string(static_cast<int>(kMaxCallBudget)) + ")")
+      ->check(NumberFrom(false) & CLI::Range(0.0, kMaxCallBudget))
+      ->capture_default_str();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

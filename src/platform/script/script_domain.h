@@ -17,6 +17,7 @@
 #include <lua.hpp>
 
 #include "platform/core/object.h"
+#include "platform/script/memory_cap.h"
 
 namespace hatchway {
 
@@ -25,8 +26,11 @@ class ScriptObject;
 struct HostType;
 
 struct ScriptCore {
-  explicit ScriptCore(lua_State* state) : L(state) {}
+  explicit ScriptCore(std::size_t memoryLimit);
   ~ScriptCore();
+  ScriptCore(const ScriptCore&) = delete;
+  ScriptCore& operator=(const ScriptCore&) = delete;
+  MemoryCap memory;
   lua_State* L;
 };
 
@@ -55,7 +59,8 @@ class ValueTypeBinder {
 
 class ScriptDomain {
  public:
-  ScriptDomain();
+  // memoryLimit: bytes the state may hold (memory_cap.h).
+  explicit ScriptDomain(std::size_t memoryLimit = DefaultScriptMemoryLimit());
   ~ScriptDomain();
   ScriptDomain(const ScriptDomain&) = delete;
   ScriptDomain& operator=(const ScriptDomain&) = delete;
