@@ -129,10 +129,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
     return std::nullopt;
   }
   if (everyOption->count()) {
-    if (!(every.first > 0)) {
-      std::ostringstream given;
+    if (!(every.first >= kMinShotInterval && std::isfinite(every.first))) {
+      std::ostringstream given, least;
       given << every.first;
-      cli.exit(CLI::ValidationError("--screenshot-every", "the seconds must be above 0, not " + given.str()));
+      least << kMinShotInterval;
+      cli.exit(CLI::ValidationError("--screenshot-every",
+                                    "the seconds must be " + least.str() + " or more, not " + given.str()));
       exitCode = 1;
       return std::nullopt;
     }

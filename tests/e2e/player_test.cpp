@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -171,10 +172,29 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
     EXPECT_EQ(r.out.find("0.000000"), std::string::npos) << "no range up to the largest double\n" << r.out;
     EXPECT_EQ(r.out.find("LoadingScene"), std::string::npos) << r.out;
   }
-  for (const char* bad : {"--screenshot-every 0 dir", "--screenshot-every 1"}) {
+  for (const char* bad : {"--screenshot-every 0 dir", "--screenshot-every 1", "--screenshot-every 1e-20 dir",
+                          "--screenshot-every 0.0009 dir", "--screenshot-every inf dir", "--call-budget 0",
+                          "--call-budget 1e9"}) {
     PlayerRun r = Player(bad);
     EXPECT_EQ(r.exitCode, 1) << bad << "\n" << r.out;
-    EXPECT_NE(r.out.find("--screenshot-every"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string_view(bad).substr(0, std::string_view(bad).find(' '))), std::string::npos) << r.out;
+  }
+  // The least interval is named, and it is one that advances.
+  EXPECT_NE(Player("--screenshot-every 1e-20 dir").out.find("0.001 or more"), std::string::npos);
+}
+
+TEST(PlayerOptions, InputAndSettingsFilesThatAreNoRegularFilesAreRefusedAtOnce) {
+  TempDir tmp;
+  const fs::path fifo = tmp / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* option : {"--input", "--ads", "--store"}) {
+    for (const std::string& file : {std::string("/dev/zero"), fifo.string()}) {
+      // Under a memory limit: the file must neither be read without end nor wait for a writer.
+      PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --seconds 30 " + option + " " + file,
+                           "prlimit --as=4000000000 timeout 20");
+      EXPECT_EQ(r.exitCode, 1) << option << " " << file << "\n" << r.out;
+      EXPECT_NE(r.out.find(file + ": is not a regular file"), std::string::npos) << r.out;
+    }
   }
 }
 
