@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/script/script_delegate.h"
 #include "platform/script/host_function.h"
@@ -279,6 +280,19 @@ TEST_F(ScriptBindingsTest, ConvertedCallbacksPassArgumentsAndResultsThroughAndDi
   EXPECT_EQ(getter(), 2.5f);
   ScriptRuntimeManager::Reset();
   EXPECT_EQ(getter(), 0.0f);  // the domain has gone: nothing is called
+}
+
+TEST_F(ScriptBindingsTest, ATimeScaleThatIsNotAFiniteNumberOfZeroOrMoreIsABadArgument) {
+  for (const char* bad : {"0/0", "-0/0", "math.huge", "-math.huge", "-1", "1e300", "'2'"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(host.Run(std::string("Time.timeScale = ") + bad).find("bad argument #3"), std::string::npos);
+    Step();
+    EXPECT_EQ(Eval("Time.timeScale"), "1.0");
+  }
+  EXPECT_EQ(Eval("Time.time == Time.time and Time.time > 0"), "true");
+  EXPECT_EQ(host.Run("Time.timeScale = 0"), "");
+  EXPECT_EQ(Eval("Time.timeScale"), "0.0");
+  Time::Reset();
 }
 
 TEST_F(ScriptBindingsTest, TheSandboxRefusesEachForbiddenCall) {
