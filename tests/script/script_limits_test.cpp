@@ -108,3 +108,25 @@ TEST(CallBudgetTest, OnlyABudgetAboveZeroAndAtMostADayIsTaken) {
 
 }  // namespace
 }  // namespace hatchway
+
+namespace hatchway {
+namespace {
+
+TEST_F(ScriptLimitsTest, ASortWhoseComparisonSortsAgainLogsABoundedNumberOfLines) {
+  host.Run(R"(
+    local list = {3, 1, 2, 5, 4}
+    local function compare(a, b) ListUtils.Sort(list, compare) return a - b end
+    ListUtils.Sort(list, compare)
+  )");
+  Log::Flush();
+  std::size_t bytes = 0;
+  for (const auto& line : log.Lines()) bytes += line.text.size();
+  // Every comparison at every level fails and is logged, each traceback a little different from
+  // the one before; runs of the same one are counted.
+  EXPECT_LT(log.Lines().size(), 2000u);
+  EXPECT_LT(bytes, 1u << 20);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "more times)")) << log.Lines().size();
+}
+
+}  // namespace
+}  // namespace hatchway
