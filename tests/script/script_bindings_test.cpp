@@ -295,6 +295,28 @@ TEST_F(ScriptBindingsTest, ATimeScaleThatIsNotAFiniteNumberOfZeroOrMoreIsABadArg
   Time::Reset();
 }
 
+TEST_F(ScriptBindingsTest, AHierarchyBuiltByCodeIsRefusedPastItsDepthBoundAndStaysUsable) {
+  // A chain, then a copy of the whole chain hung under its own deepest node, again and again.
+  const std::string error = host.Run(R"(
+    local function deepestOf(t) while t.childCount > 0 do t = t:GetChild(0) end return t end
+    root = SceneObject.Create("n0").transform
+    for i = 1, 99 do SceneObject.Create("n" .. i).transform:SetParent(deepestOf(root)) end
+    for round = 1, 4 do
+      local copy = TransformUtils.Clone(root)
+      copy:SetParent(deepestOf(root))
+      levels = round
+    end
+  )");
+  EXPECT_NE(error.find("SetParent: 200 levels under n99 (200 levels deep) would nest deeper than 256 levels"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(Eval("levels"), "1");
+  EXPECT_EQ(Eval("(function() local t, n = root, 1 while t.childCount > 0 do t = t:GetChild(0) n = n + 1 end "
+                 "return n .. ' ' .. t.position.x end)()"),
+            "200 0.0");
+  Step();
+}
+
 TEST_F(ScriptBindingsTest, TheSandboxRefusesEachForbiddenCall) {
   for (const char* call : {"os.execute('true')", "io.open('/etc/passwd')", "package.loadlib('x', 'y')",
                            "dofile('/etc/passwd')", "loadfile('/etc/passwd')", "require('os')",
