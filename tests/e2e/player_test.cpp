@@ -285,6 +285,32 @@ TEST_F(PlayerFolders, ALoadingSceneThatLacksObjectsOrNestsTooDeepIsAnErrorLineNo
   }
 }
 
+TEST_F(PlayerFolders, WithAServerListedALoadingScreenThatIsMissingOrLacksPartsIsAnErrorLineNotACrash) {
+  tmp.Write("data/package/http.dat", "servers\nhttp://127.0.0.1:9\n");
+  const std::string launcher = R"({"name": "Launcher", "components": [{"type": "CoroutineManager"}, {"type": "Main"}]})";
+  const std::string bare = R"({"name": "LoadingCanvas", "rect": true, "components": [{"type": "Canvas"}],
+                               "children": [{"name": "Loading", "rect": true, "components": [{"type": "Loading"}]}]})";
+  const struct {
+    const char* what;
+    std::string scene;
+    std::vector<const char*> errorLines;
+  } cases[] = {
+      {"no Loading object", R"({"objects": [)" + launcher + "]}",
+       {"no loading screen", "fetching from it needs a whole loading screen"}},
+      {"a Loading object without its parts", R"({"objects": [)" + launcher + ", " + bare + "]}",
+       {"the loading screen lacks Gg, Text, TextTips, TextError, TextPercent, Button, Circle",
+        "fetching from it needs a whole loading screen"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLoadingScene(c.scene);
+    PlayerRun r = Run("--seconds 2");
+    EXPECT_EQ(r.signal, 0) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (const char* line : c.errorLines) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+}
+
 TEST_F(PlayerFolders, ARelativeDataFolderStillReadsItsServerList) {
   // A listed server means no direct start of the built-in game, whatever the boot does next.
   tmp.Write("data/package/http.dat", "servers\nhttp://127.0.0.1:9\n");
