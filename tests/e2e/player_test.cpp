@@ -21,6 +21,7 @@
 
 #include "platform/storage/prefs.h"
 #include "support/nested_scene.h"
+#include "support/sanitizer.h"
 #include "platform/render/png_file.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -189,9 +190,10 @@ TEST(PlayerOptions, InputAndSettingsFilesThatAreNoRegularFilesAreRefusedAtOnce) 
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const char* option : {"--input", "--ads", "--store"}) {
     for (const std::string& file : {std::string("/dev/zero"), fifo.string()}) {
-      // Under a memory limit: the file must neither be read without end nor wait for a writer.
+      // Under a time limit and, but for the sanitizer, a memory limit: the file must neither be read
+      // without end nor wait for a writer.
       PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --seconds 30 " + option + " " + file,
-                           "prlimit --as=4000000000 timeout 20");
+                           std::string(kUnderAddressSanitizer ? "" : "prlimit --as=4000000000 ") + "timeout 20");
       EXPECT_EQ(r.exitCode, 1) << option << " " << file << "\n" << r.out;
       EXPECT_NE(r.out.find(file + ": is not a regular file"), std::string::npos) << r.out;
     }
