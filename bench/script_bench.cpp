@@ -131,6 +131,16 @@ Counter.__index = Counter
 function Counter:Update() self.n = (self.n or 0) + 1 end
 )lua";
 
+// A domain with everything the game code is given: what each boot's registration costs, and
+// with the interface listed as for its type definitions.
+void BM_BindTheWholeInterface(benchmark::State& state) {
+  for (auto _ : state) {
+    ScriptDomain domain(state.range(0) ? ScriptDomain::Listing::On : ScriptDomain::Listing::Off);
+    ScriptRuntimeManager::BindInterface(domain);
+    benchmark::DoNotOptimize(domain.state());
+  }
+}
+
 void BM_FrameOf1000ScriptComponents(benchmark::State& state) {
   test::ScriptHost host;
   host.Start(kComponentModule);
@@ -189,6 +199,7 @@ void BM_LuaLoopInABareState(benchmark::State& state) {
 
 BENCHMARK(BM_LuaLoopInTheGamesState)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaLoopInABareState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BindTheWholeInterface)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOf1000ScriptComponents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOf1000LuaCallsInALoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimestampBinding);

@@ -114,6 +114,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                      std::to_string(static_cast<int>(kMaxCallBudget)) + ")")
       ->check(NumberFrom(false) & CLI::Range(0.0, kMaxCallBudget))
       ->capture_default_str();
+  cli.add_flag("--lua-definitions", o.luaDefinitions,
+               "print the type definitions of the game module's Lua interface for the Lua language server, and "
+               "exit (docs/hatchway.d.lua holds them)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -123,6 +126,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   }
   // Otherwise the first thing to fail would be the loading scene, which names neither the option
   // nor the folder.
+  if (o.luaDefinitions) return o;
   if (std::error_code ec; !std::filesystem::is_directory(o.data, ec)) {
     std::cerr << "--data: not a folder: " << o.data.string() << "\nRun with --help for more information.\n";
     exitCode = 1;
