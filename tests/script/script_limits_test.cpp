@@ -52,6 +52,10 @@ TEST_F(ScriptLimitsTest, AnEndlessLoopInAnyCallIsEndedWithAnErrorNamingTheBudget
       {"a timer", "CoroutineManager.SetTimeout(0.01, function() while true do end end)"},
       {"a sort comparator", "local t = {} for i = 1, 100 do t[i] = i end "
                             "table.sort(t, function(a, b) while true do end end)"},
+      {"a script component's Update",
+       "Looper = setmetatable({}, {__index = Component}) Looper.__index = Looper "
+       "function Looper:Update() if not looped then looped = true while true do end end end "
+       "SceneObject.Create('looper'):AddComponent(Looper)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,6 +68,18 @@ TEST_F(ScriptLimitsTest, AnEndlessLoopInAnyCallIsEndedWithAnErrorNamingTheBudget
         << error;
     EXPECT_EQ(host.Eval("1 + 1"), "2");
   }
+}
+
+TEST(ScriptModuleLimitsTest, AModuleBodyThatNeverEndsIsEndedAndTheStartUpFailsNamingTheBudget) {
+  SetCallBudget(0.2);
+  test::ScriptHost host;
+  try {
+    host.Start("MainManager = {}\nfunction MainManager.Init() end\nwhile true do end\n");
+    ADD_FAILURE() << "started";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("game code ran past its time budget of 0.2 s"), std::string::npos) << e.what();
+  }
+  SetCallBudget(kDefaultCallBudget);
 }
 
 TEST_F(ScriptLimitsTest, AStopRequestEndsALongCallAtOnceAndAllowsTheNextOnceCleared) {
