@@ -42,6 +42,8 @@ std::shared_ptr<Task> LoadSceneAsync(std::string path) {
   }));
   return task;
 }
+// Without a handler the scene is replaced at once.
+void LoadScene(std::string path, OptionalCallback<void(ObjectPtr)> handler) { ResManager::LoadScene(path, std::move(handler)); }
 std::string AbResourcesPath() { return ResManager::AB_RESOURCES_PATH; }
 std::string HttpUrl() { return ResManager::httpUrl.value_or(""); }
 
@@ -99,7 +101,7 @@ void WrapResources(ScriptDomain& domain) {
       .Method("Load", HostFunction<&Load>)
       .Method("LoadAsync", HostFunction<&LoadAsync>)
       .Method("LoadAbForGame", HostFunction<&ResManager::LoadAbForGame>)
-      .Method("LoadScene", HostFunction<&ResManager::LoadScene>)
+      .Method("LoadScene", HostFunction<&LoadScene>)
       .Method("LoadSceneAsync", HostFunction<&LoadSceneAsync>)
       .Method("UnloadByAsset", HostFunction<&ResManager::UnloadByAsset>);
 

@@ -16,6 +16,7 @@
 #include "services/coroutine_manager.h"
 #include "services/wrap_services.h"
 #include "support/script_host.h"
+#include "ui/ui_event_listener.h"
 
 namespace hatchway {
 namespace {
@@ -257,6 +258,52 @@ TEST_F(ScriptBindingsTest, HostFailuresReachLuaAsErrorsTheScriptCanCatch) {
   EXPECT_NE(Eval("message"), "nil");
   EXPECT_EQ(Eval("argMessage"), "bad argument #1 (string expected, got number)");
   EXPECT_EQ(Eval("text .. after"), "hi5");
+}
+
+TEST_F(ScriptBindingsTest, ANilCallbackIsRefusedAtTheCallNamingTheArgument) {
+  SceneObject* obj = SceneObject::Create("Play");
+  auto* button = obj->AddComponent<Button>();
+  obj->AddComponent<UIEventListener>();
+  ASSERT_EQ(host.Run("listener = SceneObject.Find('Play'):GetComponent('UIEventListener')"), "");
+  const struct {
+    const char* call;
+    const char* error;
+  } cases[] = {
+      {"CoroutineManager.CallLater(nil)", "bad argument #1 (function expected, got nil)"},
+      {"CoroutineManager.SetTimeout(1, nil)", "bad argument #2 (function expected, got nil)"},
+      {"CoroutineManager.SetTimeout(1)", "bad argument #2 (function expected, got no value)"},
+      {"CoroutineManager.AddApplicationPauseHandler(nil)", "bad argument #1 (function expected, got nil)"},
+      {"ConsentInformation.Update(nil)", "bad argument #1 (function expected, got nil)"},
+      {"ConsentForm.Load(nil)", "bad argument #1 (function expected, got nil)"},
+      {"SceneObject.Find('Play'):GetComponent('Button'):AddClickListener(nil)",
+       "bad argument #2 (function expected, got nil)"},
+      {"listener:AddClickListener(nil)", "bad argument #2 (function expected, got nil)"},
+      {"listener:AddDownListener(nil)", "bad argument #2 (function expected, got nil)"},
+      {"ResManager.LoadAsync('a.txt', 'TextAsset', nil, 5)", "bad argument #3 (function expected, got nil)"},
+      {"ResManager.Download('http://127.0.0.1:9/a', '', nil, 5)", "bad argument #3 (function expected, got nil)"},
+      {"Tween.Float(nil, function() end, 1, 1)", "bad argument #1 (function expected, got nil)"},
+      {"Purchasing.RestorePurchases(nil)", "bad argument #1 (function expected, got nil)"},
+      {"ListUtils.Sort({2, 1}, nil)", "bad argument #2 (function expected, got nil)"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = host.Run(std::string("local ok, e = pcall(function() ") + c.call +
+                                       " end); assert(not ok); error(e, 0)");
+    EXPECT_EQ(error.substr(0, error.find('\n')), c.error) << c.call;
+  }
+  // Listeners added around a refused one all hear the click.
+  ASSERT_EQ(host.Run(R"(
+    heard = ""
+    local b = SceneObject.Find("Play"):GetComponent("Button")
+    b:AddClickListener(function() heard = heard .. "a" end)
+    pcall(b.AddClickListener, b, nil)
+    b:AddClickListener(function() heard = heard .. "b" end)
+  )"), "");
+  button->Click();
+  EXPECT_EQ(Eval("heard"), "ab");
+  // Callbacks documented as optional may still be left out.
+  EXPECT_EQ(host.Run("Tween.Float(function() return 0 end, function() end, 1, 1)"), "");
+  EXPECT_EQ(host.Run("Tween.Float(function() return 0 end, function() end, 1, 1, nil)"), "");
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
 TEST_F(ScriptBindingsTest, CallbacksOfUnregisteredShapesAreRefusedNamingTheShape) {
