@@ -247,6 +247,42 @@ TEST_F(ScriptBindingsTest, AnErrorInALuaCallbackIsLoggedWithItsTracebackAndTheFr
   EXPECT_EQ(Eval("later"), "true");
 }
 
+TEST_F(ScriptBindingsTest, AnErrorObjectThatIsNoStringIsLoggedByItsToStringOrItsTypeAndFields) {
+  const struct {
+    const char* object;
+    const char* logged;
+  } cases[] = {
+      {"{code = 404}", "table {code = 404}"},
+      {"setmetatable({}, {__tostring = function() return 'LevelError: no level 7' end})", "LevelError: no level 7"},
+      {"setmetatable({reason = 'x'}, {__tostring = function() error('fails too') end})", "table {reason = \"x\"}"},
+      {"setmetatable({n = 1}, {__tostring = function() return {} end})", "table {n = 1}"},
+      {"{[1] = {}, [2] = true}", "table {[1] = table, [2] = true}"},
+      {"true", "true"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string start : {"CoroutineManager.CallLater(function() ", "CoroutineManager.AddCoroutine(function() "}) {
+      LogCapture lines;
+      ASSERT_EQ(host.Run(start + "error(" + c.object + ") end)"), "") << c.object;
+      Step(2);
+      const auto errors = lines.Texts(LogLevel::Error);
+      ASSERT_EQ(errors.size(), 1u) << start << c.object;
+      EXPECT_EQ(errors[0].substr(0, errors[0].find('\n')), c.logged) << start << c.object;
+      EXPECT_NE(errors[0].find("stack traceback"), std::string::npos) << errors[0];
+    }
+  }
+  // A big table or a long string field gives a line of bounded length.
+  ASSERT_EQ(host.Run("local t = {}; for i = 1, 100000 do t[i] = string.rep('x', 1000) end\n"
+                     "CoroutineManager.CallLater(function() error(t) end)"), "");
+  LogCapture lines;
+  Step(2);
+  const auto errors = lines.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string first = errors[0].substr(0, errors[0].find('\n'));
+  EXPECT_TRUE(first.starts_with("table {[1] = \"xxx")) << first;
+  EXPECT_TRUE(first.ends_with("...")) << first;
+  EXPECT_LE(first.size(), 400u);
+}
+
 TEST_F(ScriptBindingsTest, HostFailuresReachLuaAsErrorsTheScriptCanCatch) {
   // A count of 5 characters with two bytes behind it: the reader throws.
   ASSERT_EQ(host.Run(R"(

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/script/error_text.h"
+
 namespace hatchway {
 
 namespace {
@@ -16,9 +18,8 @@ void Keep(const char* text) {
 }
 
 int Traceback(lua_State* L) {
-  const char* message = lua_tostring(L, 1);
-  if (!message) message = luaL_typename(L, 1);
-  luaL_traceback(L, L, message, 1);
+  PushErrorText(L, 1);
+  luaL_traceback(L, L, lua_tostring(L, -1), 1);
   return 1;
 }
 
