@@ -270,6 +270,19 @@ TEST_F(PlayerFolders, ALoadingSceneThatLacksObjectsOrNestsTooDeepIsAnErrorLineNo
   }
 }
 
+TEST_F(PlayerFolders, ATextTooBigToDrawIsAnErrorLineNamingItAndTheRunGoesOn) {
+  std::string scene = ReadAll(data / "resources/scenes/LoadingScene.json");
+  const std::string title = "\"fontSize\": 72";
+  ASSERT_NE(scene.find(title), std::string::npos);
+  scene.replace(scene.find(title), title.size(), "\"fontSize\": 100000");
+  WriteLoadingScene(scene);
+  PlayerRun r = Run("--seconds 1.5 --screen 72x128 --screenshot " + (tmp / "end.png").string() +
+                    " --screenshot-every 0.5 " + (tmp / "every").string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(Count(r.out, "/Text asks for font size 100000: drawn at 2048, the largest size there is"), 1u) << r.out;
+  EXPECT_TRUE(ReadPng(tmp / "end.png"));
+}
+
 TEST_F(PlayerFolders, ARelativeDataFolderStillReadsItsServerList) {
   // A listed server means no direct start of the built-in game, whatever the boot does next.
   tmp.Write("data/package/http.dat", "servers\nhttp://127.0.0.1:9\n");

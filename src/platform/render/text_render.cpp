@@ -93,7 +93,8 @@ Paragraph Shape(FontSet& fonts, std::u32string text, int size64, std::vector<cha
 
 TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float height, const TextStyle& style) {
   TextLayout layout;
-  layout.size64 = std::max(64, static_cast<int>(std::lround(style.size * 64)));
+  const float size = std::isnan(style.size) ? 1.0f : std::clamp(style.size, 1.0f, kMaxTextSize);
+  layout.size64 = static_cast<int>(std::lround(size * 64));
   const auto metrics = fonts.Metrics(layout.size64);
   const int lineStep = static_cast<int>(std::lround(metrics.height * style.lineSpacing));
   const int maxWidth = style.wrap ? static_cast<int>(width * 64) : 0;
