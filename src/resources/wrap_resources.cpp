@@ -56,14 +56,13 @@ void LoadScene(std::string path, OptionalCallback<void(ObjectPtr)> handler) { Re
 // their path relative to it.
 bool IsSystemFile(std::string_view relative) {
   const std::string_view first = relative.substr(0, relative.find('/'));
-  const std::string prefs = kPrefsFileName;
-  for (std::string_view own : {std::string_view(prefs), std::string_view(kEventsLogFileName),
-                               std::string_view(kFolderLockFileName), ResManager::listingCacheFolder}) {
+  for (std::string_view own :
+       {std::string_view(kEventsLogFileName), std::string_view(kFolderLockFileName), ResManager::listingCacheFolder}) {
     if (first == own) return true;
   }
-  // SQLite's journal, write-ahead log and shared memory beside the database.
-  if (first.starts_with(prefs + "-")) return true;
-  return relative.starts_with(ResManager::manifestNamePrefix);
+  // Also SQLite's journal, write-ahead log and shared memory beside the database, and a broken
+  // one moved aside.
+  return first.starts_with(kPrefsFileName) || relative.starts_with(ResManager::manifestNamePrefix);
 }
 
 bool IsServerUrl(std::string_view url) {

@@ -73,6 +73,7 @@ TEST_F(DownloadBindingsTest, AFileOutsideThePersistentFolderOrOfTheSystemItselfI
       {"ResManager.GetPersistentPath('prefs.sqlite')", systemText},
       {"ResManager.GetPersistentPath('prefs.sqlite-wal')", systemText},
       {"ResManager.GetPersistentPath('prefs.sqlite-journal')", systemText},
+      {"ResManager.GetPersistentPath('prefs.sqlite.broken')", systemText},
       {"ResManager.GetPersistentPath('saves/../events.jsonl')", systemText},
       {"ResManager.GetPersistentPath('hatchway.lock')", systemText},
       {"ResManager.GetPersistentPath('.listing\\ncache/x')", systemText},
