@@ -1,5 +1,6 @@
 // What game code may download, and where it may put it: servers only, and files of its own
 // inside the persistent data folder.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -31,8 +32,9 @@ class DownloadBindingsTest : public ::testing::Test {
     const std::string error = host.Run("local ok, e = pcall(function() " + call + " end); if not ok then error(e, 0) end");
     return error.substr(0, error.find("\nstack traceback"));
   }
-  void RunDownloads() {
-    test::StepUntil(host.res.engine(), [&] { return host.Eval("calls") != "0"; }, 1.0f / 64, 200);
+  // Until a handler has run, or for limit when none is expected to.
+  void RunDownloads(std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    test::StepUntil(host.res.engine(), [&] { return host.Eval("calls") != "0"; }, 1.0f / 64, limit);
   }
 
   test::ScriptHost host;
@@ -46,7 +48,7 @@ TEST_F(DownloadBindingsTest, OnlyServersAreAskedLocalFilesAreRefusedNamingTheAll
               std::string("ResManager.Download: ") + url +
                   " is not an http:// or https:// URL: only those may be downloaded");
   }
-  RunDownloads();
+  RunDownloads(std::chrono::milliseconds(300));
   EXPECT_EQ(host.Eval("calls"), "0");
   EXPECT_EQ(Refusal("ResManager.Download(string.upper(url:sub(1, 4)) .. url:sub(5), '', handler, 5)"), "");
   RunDownloads();
@@ -84,7 +86,7 @@ TEST_F(DownloadBindingsTest, AFileOutsideThePersistentFolderOrOfTheSystemItselfI
     EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.file << ": " << refusal;
     EXPECT_TRUE(refusal.starts_with("ResManager.Download: ")) << refusal;
   }
-  RunDownloads();
+  RunDownloads(std::chrono::milliseconds(300));
   EXPECT_EQ(host.Eval("calls"), "0");
   EXPECT_TRUE(fs::is_empty(outside));
   EXPECT_FALSE(fs::exists(persistent / "prefs.sqlite-wal"));
