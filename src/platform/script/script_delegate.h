@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/script_ref.h"
+#include "platform/script/script_type_name.h"
 #include "platform/script/script_value.h"
 
 namespace hatchway {
@@ -129,6 +130,13 @@ template <class Sig>
 struct OptionalCallback : Delegate<Sig> {
   OptionalCallback(Delegate<Sig> d) : Delegate<Sig>(std::move(d)) {}  // NOLINT: converts like its base
 };
+
+namespace detail {
+template <class Sig>
+struct IsDelegate<OptionalCallback<Sig>> : std::true_type {  // listed as the function type it takes
+  using Signature = Sig;
+};
+}  // namespace detail
 
 template <class Sig>
 struct ScriptValue<OptionalCallback<Sig>> {
