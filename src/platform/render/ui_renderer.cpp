@@ -61,8 +61,9 @@ std::string PathOf(const SceneObject& obj) {
 // Turns the user interface into drawing commands, in the order they are drawn.
 class Collector {
  public:
-  Collector(FontSet& fonts, float screenHeight, float scale, std::unordered_set<const Text*>& oversized)
-      : fonts_(fonts), height_(screenHeight), scale_(scale), oversized_(oversized) {}
+  Collector(FontSet& fonts, float screenWidth, float screenHeight, float scale,
+            std::unordered_set<const Text*>& oversized)
+      : fonts_(fonts), width_(screenWidth), height_(screenHeight), scale_(scale), oversized_(oversized) {}
 
   void Canvas(const SceneObject& root) { Visit(root); }
   std::vector<Command> commands;
@@ -119,7 +120,14 @@ class Collector {
       Log::Error("the text of " + PathOf(*text.gameObject()) + " asks for font size " + std::to_string(text.fontSize) +
                  ": drawn at " + std::to_string(static_cast<int>(kMaxTextSize)) + ", the largest size there is");
     }
-    const auto layout = LayOutText(fonts_, text.text, width, height, style);
+    auto layout = LayOutText(fonts_, text.text, width, height, style);
+    // Only glyphs that can reach the picture are rendered: a long text mostly lies off it. A
+    // glyph reaches at most a few sizes from its pen.
+    const float reach = 4.0f * static_cast<float>(layout.size64) / 64;
+    std::erase_if(layout.glyphs, [&](const PlacedGlyph& g) {
+      const float x = left + static_cast<float>(g.x64) / 64, y = top + static_cast<float>(g.y64) / 64;
+      return x < -reach || y < -reach || x > width_ * scale_ + reach || y > height_ * scale_ + reach;
+    });
     for (const auto& m : GlyphMasks(fonts_, layout, left, top)) {
       commands.push_back(
           MaskCommand{m.x, m.y, {m.image->coverage.data(), m.image->width, m.image->height, m.image->width}, colour});
@@ -127,6 +135,7 @@ class Collector {
   }
 
   FontSet& fonts_;
+  float width_;
   float height_;
   float scale_;
   std::unordered_set<const Text*>& oversized_;
@@ -168,7 +177,8 @@ const Bitmap& UiRenderer::Render(const Engine& engine, float scale) {
   }
   Rgba clear = Rgba::From(background);
   clear.a = 255;  // the screen has nothing behind it
-  Collector collector(fonts_, static_cast<float>(engine.screen.height), scale, oversized_);
+  Collector collector(fonts_, static_cast<float>(engine.screen.width), static_cast<float>(engine.screen.height), scale,
+                      oversized_);
   for (auto* canvas : canvases) collector.Canvas(*canvas->gameObject());
 
   ParallelFor(static_cast<std::size_t>(height), kRowsPerBand, [&](std::size_t, std::size_t from, std::size_t to) {
