@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "builtin_game.h"
 #include "launch/launch_components.h"
@@ -22,6 +23,7 @@
 #include "platform/services/test_ad_network.h"
 #include "platform/services/test_ad_network_config.h"
 #include "platform/services/test_store.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/pointer_script.h"
 #include "script/script_runtime_manager.h"
@@ -52,6 +54,18 @@ int main(int argc, char** argv) {
   if (ec) {
     std::cerr << "hatchway: cannot create the persistent data folder " << options->persistent << ": " << ec.message()
               << "\n";
+    return 1;
+  }
+  // Two players on one folder would each read, change and write back the same counters.
+  std::optional<FolderLock> folderLock;
+  try {
+    folderLock.emplace(options->persistent);
+  } catch (const FolderInUse& e) {
+    std::cerr << "hatchway: the persistent data folder " << options->persistent.string()
+              << " is in use by another player (process " << e.holder << "): one player at a time\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "hatchway: " << e.what() << "\n";
     return 1;
   }
 
