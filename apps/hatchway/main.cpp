@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "builtin_game.h"
+#include "launch/content_reload.h"
 #include "launch/launch_components.h"
 #include "launch/main.h"
 #include "launch/screen_watch.h"
@@ -22,6 +23,8 @@
 #include "platform/services/test_store.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/pointer_script.h"
+#include "services/common_util.h"
+#include "services/coroutine_manager.h"
 #include "services/time_manager.h"
 #include "player_options.h"
 #include "screen_output.h"
@@ -71,6 +74,11 @@ int main(int argc, char** argv) {
     eo.services.purchasing = std::make_shared<TestStore>(
         options->store.empty() ? TestStoreConfig{} : TestStoreConfig::Load(options->store), events);
     Engine engine(std::move(eo));
+    if (options->reload && CommonUtil::IsReleaseApk()) {
+      std::cerr << "hatchway: --reload is for development builds only; this is a release build (--platform android "
+                   "with a package identifier whose last part does not start with v_)\n";
+      return 1;
+    }
 
     for (std::size_t i = 0; i < options->timeServers.size() && i < TimeManager::hostAry.size(); ++i) {
       TimeManager::hostAry[i] = options->timeServers[i];
@@ -93,6 +101,14 @@ int main(int argc, char** argv) {
             main.server.c_str());
       }
       std::fflush(stdout);
+      if (!options->reload) return;
+      if (!main.httpUrl) {
+        Log::Warning("hatchway: --reload: no content server listed, nothing to reload");
+        return;
+      }
+      CoroutineManager::AddCoroutine(ContentReload::Watch(
+          {*main.httpUrl, main.version, main.streamingAssetsFileList.value_or(std::vector<std::string>{})},
+          "MainManager.Init"));
     };
 
     ScreenOutput output(engine, options->output);

@@ -109,6 +109,10 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "or hidden");
   cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
       ->check(NumberFrom(true));
+  cli.add_flag("--reload",
+               o.reload,
+               "development builds only: ask the content server for its version every second and, on a new "
+               "content version, fetch what changed and restart the game code and its scene in place");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

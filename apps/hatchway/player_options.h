@@ -33,6 +33,7 @@ struct PlayerOptions {
   Screen screen;
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
+  bool reload = false;  // development builds: new content versions are loaded in place
 
   Application ToApplication() const;
 };
