@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
       }
       CoroutineManager::AddCoroutine(ContentReload::Watch(
           {*main.httpUrl, main.version, main.streamingAssetsFileList.value_or(std::vector<std::string>{})},
-          "MainManager.Init"));
+          Main::StartupFunction()));
     };
 
     ScreenOutput output(engine, options->output);

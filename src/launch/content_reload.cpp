@@ -47,20 +47,26 @@ bool ReloadScene(const std::string& name) {
     return false;
   }
   const ResItemPtr item = ResManager::GetResItem(path);
+  std::optional<SceneManager::SceneSource> previous;
+  if (const auto* added = scenes.Added(name)) previous = *added;
   scenes.AddScene(name, scene->data(), item ? item->abFile : path);
-  return scenes.LoadScene(name);
+  if (scenes.LoadScene(name)) return true;
+  // The running game loads its scene as it was.
+  if (previous) scenes.AddScene(name, std::move(previous->data), std::move(previous->file));
+  return false;
 }
 
 // The game code started again on the catalogue as it stands, with the active scene reloaded
 // first; what failed, and whether the running game was already gone by then.
 std::optional<std::string> RestartGame(const std::string& startupFunc, const std::string& scene, bool& gone) {
   const ScriptDomain* before = ScriptRuntimeManager::domain();
+  bool refused = false;
   try {
-    ScriptRuntimeManager::Reload(startupFunc, [&] { return ReloadScene(scene); });
+    ScriptRuntimeManager::Reload(startupFunc, [&] { return !(refused = !ReloadScene(scene)); });
     return std::nullopt;
   } catch (const std::exception& e) {
     gone = ScriptRuntimeManager::domain() != before;
-    return e.what();
+    return refused ? "the scene " + scene + " was refused" : e.what();
   }
 }
 

@@ -32,10 +32,18 @@ class EditedDemo {
   }
 
   void SetStatusText(const std::string& text) const {
+    EditStatus([&](nlohmann::json& status) {
+      status["components"] = {{{"type", "Text"}, {"text", text}, {"fontSize", 40}}};
+    });
+  }
+  void SetStatusTransform(const nlohmann::json& transform) const {
+    EditStatus([&](nlohmann::json& status) { status["transform"] = transform; });
+  }
+  void EditStatus(const std::function<void(nlohmann::json&)>& edit) const {
     const fs::path scene = dir_ / "src/resources/scenes/DemoScene.json";
     auto data = nlohmann::json::parse(ReadText(scene));
     for (auto& child : data["objects"][0]["children"]) {
-      if (child["name"] == "Status") child["components"] = {{{"type", "Text"}, {"text", text}, {"fontSize", 40}}};
+      if (child["name"] == "Status") edit(child);
     }
     std::ofstream(scene) << data.dump(1);
   }
@@ -155,23 +163,49 @@ TEST(Reload, NewTextAndCodeAreOnScreenInPlaceAndABrokenModuleLeavesTheGameRunnin
   EXPECT_EQ(std::set<std::string>(fetched.begin(), fetched.end()), changed);
   EXPECT_EQ(fetched.size(), changed.size());
 
-  // A module that raises in its body: the error with its file and line, and the game goes on.
-  run.Mark();
-  demo.EditModule("MainManager = {}\n", "MainManager = {}\nlocal broken = nil .. \"x\"\n");
-  demo.Pack("3");
-  EXPECT_TRUE(run.WaitFor("reload: content version 3 not loaded, the game goes on with version 2", 10s)) << run.all();
-  EXPECT_NE(run.Since().find("dll.bytes:7:"), std::string::npos) << run.all();
-  run.Mark();
-  EXPECT_TRUE(run.WaitFor("MainManager: running, frame", 5s)) << run.all();
+  // Versions that cannot run: each is refused with what is wrong, where, and the game goes on.
+  struct Broken {
+    const char* what;
+    std::function<void()> apply, undo;
+    std::string error;
+  };
+  const std::string body = "MainManager = {}\n", raising = "local broken = nil .. \"x\"\n";
+  const std::string init = "function MainManager.Init()\n", failing = "  error(\"start-up fails\")\n";
+  const std::string code = ReadText(demo.dir() / "src/resources/dll.bytes");
+  const int initLine = static_cast<int>(std::count(code.begin(), code.begin() + code.find(init), '\n')) + 2;
+  const std::vector<Broken> broken = {
+      {"the module's body raises", [&] { demo.EditModule(body, body + raising); },
+       [&] { demo.EditModule(raising, ""); }, "dll.bytes:7: attempt to concatenate a nil value"},
+      {"its start-up function raises", [&] { demo.EditModule(init, init + failing); },
+       [&] { demo.EditModule(failing, ""); }, "dll.bytes:" + std::to_string(initLine) + ": start-up fails"},
+      {"its scene is refused", [&] { demo.SetStatusTransform({{"sizeDelta", {1}}}); },
+       [&] { demo.SetStatusTransform({{"anchoredPosition", {0, -200}}, {"sizeDelta", {800, 60}}}); }, "Scene refused: "},
+  };
+  int version = 3;
+  for (const Broken& b : broken) {
+    SCOPED_TRACE(b.what);
+    run.Mark();
+    b.apply();
+    demo.Pack(std::to_string(version));
+    EXPECT_TRUE(run.WaitFor("reload: content version " + std::to_string(version) +
+                                " not loaded, the game goes on with version 2",
+                            10s))
+        << run.all();
+    EXPECT_NE(run.Since().find(b.error), std::string::npos) << run.all();
+    run.Mark();
+    EXPECT_TRUE(run.WaitFor("MainManager: running, frame", 5s)) << run.all();
+    b.undo();
+    ++version;
+  }
 
   // The next good version reloads.
   run.Mark();
-  demo.EditModule("local broken = nil .. \"x\"\n", "");
   demo.SetStatusText("Status four");
-  demo.Pack("4");
-  EXPECT_TRUE(run.WaitFor("reload: content version 4 running", 10s)) << run.all();
+  demo.Pack(std::to_string(version));
+  EXPECT_TRUE(run.WaitFor("reload: content version " + std::to_string(version) + " running", 10s)) << run.all();
   EXPECT_TRUE(run.WaitFor(": Status four", 5s)) << run.all();
 
+  if (std::getenv("HATCHWAY_SHOW_RUN")) std::fputs(run.all().c_str(), stderr);
   // All in the one process: booted once.
   EXPECT_FALSE(run.exited());
   const std::string all = run.all();
