@@ -17,11 +17,11 @@
 namespace hatchway::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
-const fs::path kBin = HATCHWAY_BINARY_DIR;
 const fs::path kSource = HATCHWAY_SOURCE_DIR;
+const fs::path kBin = HATCHWAY_BINARY_DIR;
 
 // The demo content in a folder of its own, where the test edits it and packs it.
 class EditedDemo {
@@ -128,12 +128,8 @@ TEST(Reload, NewTextAndCodeAreOnScreenInPlaceAndABrokenModuleLeavesTheGameRunnin
   demo.Pack("1");
   ServeProcess server(demo.content());
   TempDir player;
-  fs::create_directories(player / "data");
-  fs::copy(demo.package(), player / "data/package", fs::copy_options::recursive);
-  fs::create_directory_symlink(kSource / "demo/data/resources", player / "data/resources");
-  std::string http = ReadText(player / "data/package/http.dat");
-  http.replace(http.find("http://127.0.0.1:0"), 18, server.url());
-  player.Write("data/package/http.dat", http);
+  MakeAppDataFolder(player / "data", demo.package());
+  ListServersIn(player / "data", demo.package(), {server.url()});
 
   PlayerRun run({(kBin / "apps/hatchway/hatchway").string(), "--data", (player / "data").string(), "--persistent",
                  (player / "persistent").string(), "--reload", "--log-screen", "--seconds", "120", "--time-server",
