@@ -40,20 +40,13 @@ echo "pack of an unchanged tree of 1000 assets: $((best / 1000)).$(printf %03d $
 
 # The demo served, a player with --reload on it, one scene text changed and packed.
 cp -r demo/content "$work/src"
-status_text() {
-  python3 - "$work/src/resources/scenes/DemoScene.json" "$1" <<'PY'
-import json, sys
-path, text = sys.argv[1], sys.argv[2]
-scene = json.load(open(path))
-for child in scene["objects"][0]["children"]:
-    if child["name"] == "Status":
-        child["components"] = [{"type": "Text", "text": text, "fontSize": 40}]
-json.dump(scene, open(path, "w"))
-PY
-}
+scene=$work/src/resources/scenes/DemoScene.json
+# The Status object gets a text once; each round then changes that text.
+sed -i 's|\("name": "Status".*"sizeDelta": \[800, 60\]}\)}|\1, "components": [{"type": "Text", "text": "Status 0", "fontSize": 40}]}|' "$scene"
+status_text() { sed -i "s|\"text\": \"Status [0-9]*\"|\"text\": \"$1\"|" "$scene"; }
+grep -q '"text": "Status 0"' "$scene" || { echo "dev_loop: the demo scene has no Status object to change" >&2; exit 1; }
 demo=(--resources "$work/src/resources" --layout "$work/src/layout.json" --out "$work/out" --app-version 1.0
       --sign-key "$key" --server http://127.0.0.1:0 --content-names)
-status_text "Status 0"
 "$pack" "${demo[@]}" --version 0 >/dev/null
 "$build/apps/serve/hatchway-serve" "$work/out/content" >"$work/serve.out" 2>/dev/null &
 server_pid=$!
@@ -65,15 +58,17 @@ sed -i "s|^http://127.0.0.1:0\$|$(head -n 1 "$work/serve.out")|" "$work/data/pac
 "$build/apps/hatchway/hatchway" --data "$work/data" --persistent "$work/persistent" --reload --log-screen \
   --time-server 127.0.0.1 --seconds 120 >"$work/player.out" 2>&1 &
 player_pid=$!
-wait_for() {  # text, limit in tenths of a second
+wait_for() {  # text, limit in hundredths of a second
   for _ in $(seq "$2"); do grep -q "$1" "$work/player.out" && return 0; sleep 0.01; done
   return 1
 }
 wait_for ": Status 0" 2000 || { echo "the player did not show the first version" >&2; exit 1; }
 total=0
-rounds=5
+worst=0
+rounds=10
 for n in $(seq 1 $rounds); do
-  sleep 0.3
+  # Changes come at any moment of the player's one-second poll.
+  sleep "0.$(printf %03d $((RANDOM % 1000)))"
   start=$(now_ms)
   status_text "Status $n"
   "$pack" "${demo[@]}" --version "$n" >/dev/null
@@ -81,6 +76,8 @@ for n in $(seq 1 $rounds); do
   wait_for ": Status $n\$" 500 || { echo "version $n did not reach the screen" >&2; exit 1; }
   took=$(( $(now_ms) - start ))
   total=$((total + took))
-  echo "changed file to new screen, round $n: $took ms (pack $((packed - start)) ms; the rest: the next poll of the version file, fetch, reload)"
+  (( took > worst )) && worst=$took
+  reload=$(grep -o 'reloaded in [0-9]* ms' "$work/player.out" | tail -n 1)
+  echo "changed file to new screen, round $n: $took ms (pack $((packed - start)) ms, then the next poll of the version file; manifest, bundles and restart $reload)"
 done
-echo "changed file to new screen: $((total / rounds)) ms on average over $rounds rounds (the player polls once a second)"
+echo "changed file to new screen: $((total / rounds)) ms on average, $worst ms at worst, over $rounds rounds (the player polls once a second)"

@@ -27,7 +27,7 @@ class TreeWatch {
       : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), resources_(resources), layout_(layout) {
     if (fd_ < 0) throw PackError("cannot watch: inotify: " + std::error_code(errno, std::generic_category()).message());
     AddTree(resources_);
-    Add(layout_.parent_path().empty() ? "." : layout_.parent_path());
+    layoutFolder_ = Add(layout_.parent_path().empty() ? "." : layout_.parent_path());
   }
   ~TreeWatch() { ::close(fd_); }
   TreeWatch(const TreeWatch&) = delete;
@@ -45,10 +45,12 @@ class TreeWatch {
   }
 
  private:
-  void Add(const fs::path& folder) {
+  int Add(const fs::path& folder) {
     const int wd = inotify_add_watch(fd_, folder.c_str(), kEvents);
     if (wd < 0) throw PackError(folder.string() + ": cannot watch: " + std::error_code(errno, std::generic_category()).message());
-    folders_[wd] = folder;
+    // A folder watched twice (the layout beside the resources) keeps its path in the tree.
+    folders_.try_emplace(wd, folder);
+    return wd;
   }
 
   void AddTree(const fs::path& root) {
@@ -70,13 +72,13 @@ class TreeWatch {
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         const auto folder = folders_.find(e->wd);
         if (folder == folders_.end() || e->len == 0) continue;
-        const fs::path path = folder->second / e->name;
-        if (path == layout_) {
+        if (e->wd == layoutFolder_ && layout_.filename() == e->name) {
           changed.insert(layout_.filename().string());
           continue;
         }
+        const fs::path path = folder->second / e->name;
         const fs::path relative = path.lexically_relative(resources_);
-        if (relative.empty() || *relative.begin() == "..") continue;
+        if (relative.empty() || relative == "." || *relative.begin() == "..") continue;
         if ((e->mask & IN_ISDIR) && (e->mask & (IN_CREATE | IN_MOVED_TO))) {
           std::error_code ec;
           if (fs::is_directory(path, ec)) AddTree(path);
@@ -88,6 +90,7 @@ class TreeWatch {
 
   int fd_;
   fs::path resources_, layout_;
+  int layoutFolder_ = -1;
   std::map<int, fs::path> folders_;
 };
 

@@ -127,7 +127,8 @@ Routine ContentReload::Watch(Running running, std::string startupFunc) {
   std::string refused;  // a version that failed for its content: the next one is awaited
   Log::Info("reload: watching " + running.baseUrl + " for a content version after " + running.version);
   for (;;) {
-    co_await Seconds{1.0f};
+    // Unscaled: a game paused by its time scale is still reloaded.
+    co_await Until{[] { return false; }, 1.0f};
     auto& engine = Engine::Current();
     auto request = engine.http().Get(running.baseUrl + "/rs_" + NewGuid() + "_re/" + engine.app.version + ".dat");
     request->SendWebRequest();
