@@ -84,6 +84,7 @@ const std::string& PackState::ContentDigest(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) throw PackError(file.string() + ": cannot read");
   const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  used_.insert(file.string());
   FileStamp& stamp = files_[file.string()];
   if (stamp.sha256.empty() || stamp.size != static_cast<std::uint64_t>(st.st_size) || stamp.mtime != mtime ||
       stamp.inode != st.st_ino) {
@@ -124,9 +125,11 @@ void PackState::Record(const std::string& relative, const std::string& digest, s
 }
 
 void PackState::Save() const {
-  if (!changed_) return;
+  // Assets no longer packed are forgotten.
+  if (!changed_ && used_.size() == files_.size()) return;
   nlohmann::json files = nlohmann::json::object(), bundles = nlohmann::json::object();
   for (const auto& [path, f] : files_) {
+    if (!used_.count(path)) continue;
     files[path] = {{"size", f.size}, {"mtime", f.mtime}, {"inode", f.inode}, {"sha256", f.sha256}};
   }
   for (const auto& [path, b] : bundles_) bundles[path] = {{"digest", b.digest}, {"size", b.size}};

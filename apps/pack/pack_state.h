@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ class PackState {
   std::filesystem::path out_;
   std::map<std::string, FileStamp> files_;
   std::map<std::string, Bundle> bundles_;
+  std::set<std::string> used_;  // the files hashed or looked at by this pack
   bool changed_ = false;
 };
 
