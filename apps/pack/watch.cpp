@@ -100,6 +100,7 @@ bool PackAndSay(const PackOptions& options, const PackProgressFn& progress, std:
     const auto written = Pack(options, progress);
     if (written.empty()) {
       std::fprintf(out, "hatchway-pack: nothing changed\n");
+      std::fflush(out);
       return false;
     }
     std::fprintf(out, "hatchway-pack: content version %s:", options.version.c_str());
@@ -147,6 +148,7 @@ int WatchAndPack(PackOptions options, const std::atomic<bool>& stop, const PackP
     const std::set<std::string> changed = watch->Wait(std::chrono::milliseconds(200));
     if (changed.empty()) continue;
     for (const auto& path : changed) std::fprintf(out, "hatchway-pack: changed %s\n", path.c_str());
+    std::fflush(out);
     // The same manifest as the version being served means the change changed nothing packed.
     options.unlessSameAs = options.version;
     options.version = NextWatchVersion(options.out, base);

@@ -12,6 +12,7 @@
 #include "e2e/served_content.h"
 #include "integration/child_process.h"
 #include "integration/file_text.h"
+#include "support/eventually.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {
@@ -90,12 +91,12 @@ class PlayerRun {
 
   // Waits up to limit for text on either stream, since the last mark.
   bool WaitFor(const std::string& text, std::chrono::seconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      if (Since().find(text) != std::string::npos) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      if (auto line = process_.ReadLine(100ms)) out_ += *line + "\n";
-    }
+    return Eventually(
+        [&] {
+          while (auto line = process_.ReadLine(20ms)) out_ += *line + "\n";
+          return Since().find(text) != std::string::npos;
+        },
+        limit);
   }
   std::string all() const { return out_ + "\n" + ReadText(err_); }
   // What came after the last mark on each stream.

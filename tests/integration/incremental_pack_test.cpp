@@ -14,6 +14,7 @@
 #include "pack/module_signer.h"
 #include "pack/pack.h"
 #include "pack/watch.h"
+#include "support/eventually.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
@@ -116,31 +117,30 @@ TEST(IncrementalPack, OnlyChangedBundlesAreRebuiltAndAnUnchangedTreeWritesNothin
 TEST(IncrementalPack, TheWatchPacksAChangeIntoANewVersionAndSaysWhatChanged) {
   Workspace w;
   std::atomic<bool> stop{false};
-  std::FILE* said = std::tmpfile();
+  const fs::path saidFile = w.dir / "said.txt";
+  std::FILE* said = std::fopen(saidFile.c_str(), "w");
+  ASSERT_NE(said, nullptr);
   std::thread watch([&] { WatchAndPack(w.options, stop, {}, said); });
-  const auto waitFor = [&](const fs::path& file) {
-    for (int i = 0; i < 100 && !fs::exists(file); ++i) std::this_thread::sleep_for(50ms);
-    return fs::exists(file);
+  const auto saysAfter = [&](std::size_t from, const std::string& text) {
+    return test::Eventually([&] { return ReadText(saidFile).find(text, from) != std::string::npos; });
   };
-  EXPECT_TRUE(waitFor(w.options.out / "content/res/manifest_7.dat"));
-  std::this_thread::sleep_for(300ms);  // the watch is set before the first pack
+  // The folders are watched from before the first pack on.
+  EXPECT_TRUE(saysAfter(0, "hatchway-pack: watching"));
   w.dir.Write("resources/text/hello.txt", "hello again\n");
-  EXPECT_TRUE(waitFor(w.options.out / "content/res/manifest_7.1.dat"));
+  EXPECT_TRUE(saysAfter(0, "hatchway-pack: content version 7.1: content/code."));
   // A save that changes nothing packed makes no version.
+  const std::size_t mark = ReadText(saidFile).size();
   w.dir.Write("resources/text/hello.txt", "hello again\n");
-  std::this_thread::sleep_for(600ms);
+  EXPECT_TRUE(saysAfter(mark, "hatchway-pack: nothing changed"));
   stop = true;
   watch.join();
+  std::fclose(said);
+  EXPECT_TRUE(fs::exists(w.options.out / "content/res/manifest_7.1.dat"));
   EXPECT_FALSE(fs::exists(w.options.out / "content/res/manifest_7.2.dat"));
   EXPECT_EQ(test::ReadLines(w.options.out / "content/1.0.dat").front(), "7.1");
   EXPECT_EQ(NextWatchVersion(w.options.out, "7"), "7.2");
-  std::rewind(said);
-  std::string text(4096, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), said));
-  std::fclose(said);
+  const std::string text = ReadText(saidFile);
   EXPECT_NE(text.find("hatchway-pack: changed text/hello.txt"), std::string::npos) << text;
-  EXPECT_NE(text.find("hatchway-pack: content version 7.1: content/code."), std::string::npos) << text;
-  EXPECT_NE(text.find("hatchway-pack: nothing changed"), std::string::npos) << text;
 }
 
 }  // namespace
