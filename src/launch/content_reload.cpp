@@ -1,5 +1,6 @@
 #include "launch/content_reload.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "platform/core/guid.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/scene_object.h"
 #include "platform/net/http_client.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
@@ -56,13 +59,32 @@ bool ReloadScene(const std::string& name) {
   return false;
 }
 
+using Kept = std::vector<Ref<SceneObject>>;
+
+// What survives scene loads and is not the launcher's was made by the old game, whose script
+// behaviour is gone; a new game making its own again would find two. Hidden at once, so that
+// the new start-up function cannot find them, and destroyed at the end of the frame.
+void DropGameObjectsKeptAcrossScenes(const Kept& launcher) {
+  for (SceneObject* root : Engine::Current().scene.Roots()) {
+    if (!root->survivesSceneLoad() || std::find(launcher.begin(), launcher.end(), Ref<SceneObject>(root)) != launcher.end())
+      continue;
+    root->SetActive(false);
+    SceneObject::Destroy(root);
+  }
+}
+
 // The game code started again on the catalogue as it stands, with the active scene reloaded
 // first; what failed, and whether the running game was already gone by then.
-std::optional<std::string> RestartGame(const std::string& startupFunc, const std::string& scene, bool& gone) {
+std::optional<std::string> RestartGame(const std::string& startupFunc, const std::string& scene, const Kept& launcher,
+                                       bool& gone) {
   const ScriptDomain* before = ScriptRuntimeManager::domain();
   bool refused = false;
   try {
-    ScriptRuntimeManager::Reload(startupFunc, [&] { return !(refused = !ReloadScene(scene)); });
+    ScriptRuntimeManager::Reload(startupFunc, [&] {
+      refused = !ReloadScene(scene);
+      if (!refused) DropGameObjectsKeptAcrossScenes(launcher);
+      return !refused;
+    });
     return std::nullopt;
   } catch (const std::exception& e) {
     gone = ScriptRuntimeManager::domain() != before;
@@ -71,7 +93,7 @@ std::optional<std::string> RestartGame(const std::string& startupFunc, const std
 }
 
 Routine Reload(const ContentReload::Running& running, std::string version, const std::string& startupFunc,
-               std::shared_ptr<Outcome> outcome) {
+               const Kept& launcher, std::shared_ptr<Outcome> outcome) {
   struct Fetched {
     bool done = false;
     ObjectPtr request;
@@ -105,7 +127,7 @@ Routine Reload(const ContentReload::Running& running, std::string version, const
   }
   const std::string scene = Engine::Current().scenes.activeSceneName();
   bool gone = false;
-  outcome->error = RestartGame(startupFunc, scene, gone);
+  outcome->error = RestartGame(startupFunc, scene, launcher, gone);
   if (!outcome->error) {
     ResManager::DropCatalogue(std::move(previous));
     co_return;
@@ -115,7 +137,7 @@ Routine Reload(const ContentReload::Running& running, std::string version, const
   // started again, which is as near to going on as a game that has stopped can be.
   if (gone) {
     bool lost = false;
-    if (const auto again = RestartGame(startupFunc, scene, lost)) {
+    if (const auto again = RestartGame(startupFunc, scene, launcher, lost)) {
       *outcome->error += "; the running version did not start again either: " + *again;
     }
   }
@@ -125,6 +147,11 @@ Routine Reload(const ContentReload::Running& running, std::string version, const
 
 Routine ContentReload::Watch(Running running, std::string startupFunc) {
   std::string refused;  // a version that failed for its content: the next one is awaited
+  // Started before the game code: what survives scene loads now is the launcher's.
+  Kept launcher;
+  for (SceneObject* root : Engine::Current().scene.Roots()) {
+    if (root->survivesSceneLoad()) launcher.push_back(root);
+  }
   Log::Info("reload: watching " + running.baseUrl + " for a content version after " + running.version);
   for (;;) {
     // Unscaled: a game paused by its time scale is still reloaded.
@@ -141,7 +168,7 @@ Routine ContentReload::Watch(Running running, std::string startupFunc) {
     Log::Info("reload: content version " + answer->version + " found");
     const auto start = std::chrono::steady_clock::now();
     auto outcome = std::make_shared<Outcome>();
-    co_await Reload(running, answer->version, startupFunc, outcome);
+    co_await Reload(running, answer->version, startupFunc, launcher, outcome);
     if (outcome->error) {
       Log::Error("reload: content version " + answer->version + " not loaded, the game goes on with version " +
                  running.version + ": " + *outcome->error);

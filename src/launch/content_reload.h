@@ -3,7 +3,8 @@
 // for the version file once a second and, when a new content version appears, fetches its
 // manifest and the bundles the game needs that are not on the device through the download
 // queue, as the boot does, then restarts the game code in a fresh script domain and loads the
-// scene that was active again, in the same process. A reload that fails (a Lua error, a scene
+// scene that was active again, in the same process. Objects the old game kept across scene loads
+// go with it. A reload that fails (a Lua error, a scene
 // refused) leaves the running game as it was, says why, and waits for the next version.
 #include <string>
 #include <vector>

@@ -30,6 +30,11 @@ class EditedDemo {
   EditedDemo() {
     fs::copy(kSource / "demo/content", dir_ / "src", fs::copy_options::recursive);
     SetStatusText("Status one");
+    // The game keeps an object across scene loads, as games keep their music or their services.
+    EditModule("function MainManager.Init()\n",
+               "function MainManager.Init()\n"
+               "  log(\"keeper \" .. (SceneObject.Find(\"Keeper\") and \"found\" or \"absent\"))\n"
+               "  SceneObject.DontDestroyOnLoad(SceneObject.Create(\"Keeper\"))\n");
   }
 
   void SetStatusText(const std::string& text) const {
@@ -208,6 +213,9 @@ TEST(Reload, NewTextAndCodeAreOnScreenInPlaceAndABrokenModuleLeavesTheGameRunnin
   const std::string all = run.all();
   const std::string boot = "hatchway: the boot reached the script step";
   EXPECT_EQ(all.find(boot), all.rfind(boot));
+  // What the old game kept across scene loads went with it: each start made the only one.
+  EXPECT_EQ(all.find("MainManager: keeper found"), std::string::npos) << all;
+  EXPECT_NE(all.find("MainManager: keeper absent"), all.rfind("MainManager: keeper absent"));
 }
 
 TEST(Reload, TheReleaseBuildRefusesIt) {
