@@ -82,25 +82,20 @@ bool SameBytes(const fs::path& file, std::span<const std::uint8_t> data);
 
 class Staging {
  public:
-  explicit Staging(const fs::path& out) : out_(out), madeOut_(CreateFolders(out)) {
-    std::string tmpl = (out / ".pack-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-      RemoveFolders(madeOut_);
-      throw PackError(out.string() + ": cannot create a staging folder");
-    }
-    dir_ = tmpl;
-  }
+  explicit Staging(const fs::path& out) : out_(out) {}
   ~Staging() {
     if (keep_) return;
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
     if (!committed_) RemoveFolders(madeOut_);
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
-  // Where a new file is to be written; it will be put in place as out/relative.
+  // Where a new file is to be written; it will be put in place as out/relative. The staging
+  // folder is made for the first one: a pack that changes nothing touches nothing.
   fs::path Add(const std::string& relative) {
+    if (dir_.empty()) MakeFolder();
     const fs::path path = dir_ / "new" / relative;
     CreateFolders(path.parent_path());
     files_.push_back(relative);
@@ -138,6 +133,17 @@ class Staging {
   }
 
  private:
+  void MakeFolder() {
+    madeOut_ = CreateFolders(out_);
+    std::string tmpl = (out_ / ".pack-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+      RemoveFolders(madeOut_);
+      madeOut_.clear();
+      throw PackError(out_.string() + ": cannot create a staging folder");
+    }
+    dir_ = tmpl;
+  }
+
   struct Placed {
     std::string relative;
     bool replaced;                 // an old file was moved aside

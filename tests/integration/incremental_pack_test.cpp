@@ -90,8 +90,10 @@ TEST(IncrementalPack, OnlyChangedBundlesAreRebuiltAndAnUnchangedTreeWritesNothin
   Workspace w;
   Pack(w.options);
   const auto before = Stamps(w.options.out);
+  const auto folderTime = fs::last_write_time(w.options.out);
   EXPECT_TRUE(Pack(w.options).empty());
   EXPECT_EQ(Stamps(w.options.out), before);
+  EXPECT_EQ(fs::last_write_time(w.options.out), folderTime);  // not even a staging folder came and went
 
   // One asset of the on-demand bundle changes: that bundle gets a new name, the rest keep theirs.
   w.dir.Write("resources/text/later.txt", "changed later\n");
