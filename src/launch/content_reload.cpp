@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
+#include <string_view>
 #include <memory>
 #include <optional>
 
 #include "launch/text_lines.h"
+#include "launch/texts.h"
 #include "launch/version_answer.h"
 #include "platform/bundle/scene_asset.h"
-#include "platform/core/guid.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/ref.h"
@@ -20,6 +22,12 @@
 namespace hatchway {
 
 namespace {
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
+}
 
 struct Outcome {
   std::optional<std::string> error;
@@ -46,7 +54,7 @@ bool ReloadScene(const std::string& name) {
   auto& scenes = Engine::Current().scenes;
   const auto scene = ResManager::Load<SceneAsset>(path);
   if (!scene) {
-    Log::Error("reload: the scene " + path + " cannot be loaded from its bundle");
+    Log::Error(std::string(launch_texts::kReloadSceneNotInBundle) + path);
     return false;
   }
   const ResItemPtr item = ResManager::GetResItem(path);
@@ -152,12 +160,12 @@ Routine ContentReload::Watch(Running running, std::string startupFunc) {
   for (SceneObject* root : Engine::Current().scene.Roots()) {
     if (root->survivesSceneLoad()) launcher.push_back(root);
   }
-  Log::Info("reload: watching " + running.baseUrl + " for a content version after " + running.version);
+  Log::Info(Joined({launch_texts::kReloadWatching, running.baseUrl, launch_texts::kReloadAfter, running.version}));
   for (;;) {
     // Unscaled: a game paused by its time scale is still reloaded.
     co_await Until{[] { return false; }, 1.0f};
     auto& engine = Engine::Current();
-    auto request = engine.http().Get(running.baseUrl + "/rs_" + NewGuid() + "_re/" + engine.app.version + ".dat");
+    auto request = engine.http().Get(VersionRequestUrl(running.baseUrl, engine.app.version));
     request->SendWebRequest();
     co_await Until{[request] { return request->isDone(); }};
     if (request->result() == WebRequestResult::ConnectionError || request->result() == WebRequestResult::ProtocolError)
@@ -165,21 +173,21 @@ Routine ContentReload::Watch(Running running, std::string startupFunc) {
     std::string why;
     const auto answer = ReadVersionAnswer(request->text(), why);
     if (!answer || answer->version == running.version || answer->version == refused) continue;
-    Log::Info("reload: content version " + answer->version + " found");
+    Log::Info(Joined({launch_texts::kReloadVersion, answer->version, launch_texts::kReloadFound}));
     const auto start = std::chrono::steady_clock::now();
     auto outcome = std::make_shared<Outcome>();
     co_await Reload(running, answer->version, startupFunc, launcher, outcome);
     if (outcome->error) {
-      Log::Error("reload: content version " + answer->version + " not loaded, the game goes on with version " +
-                 running.version + ": " + *outcome->error);
+      Log::Error(Joined({launch_texts::kReloadVersion, answer->version, launch_texts::kReloadNotLoaded, running.version,
+                         ": ", *outcome->error}));
       if (!outcome->retry) refused = answer->version;
       continue;
     }
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     running.version = answer->version;
     refused.clear();
-    Log::Info("reload: content version " + running.version + " running, reloaded in " +
-              std::to_string(static_cast<long>(took.count())) + " ms");
+    Log::Info(Joined({launch_texts::kReloadVersion, running.version, launch_texts::kReloadRunning,
+                      std::to_string(static_cast<long>(took.count())), " ms"}));
   }
 }
 
