@@ -12,6 +12,7 @@
 #include "launch/launch_components.h"
 #include "launch/main.h"
 #include "launch/screen_watch.h"
+#include "launch/wrap_launch.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
@@ -23,6 +24,7 @@
 #include "platform/services/test_store.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/pointer_script.h"
+#include "script/script_runtime_manager.h"
 #include "services/common_util.h"
 #include "services/coroutine_manager.h"
 #include "services/time_manager.h"
@@ -46,6 +48,11 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   auto options = ParsePlayerOptions(argc, argv, exitCode);
   if (!options) return exitCode;
+  if (options->luaDefinitions) {
+    AddLaunchBindings();
+    std::cout << ScriptRuntimeManager::LuaDefinitions();
+    return std::cout.flush() ? 0 : 1;
+  }
 
   std::error_code ec;
   std::filesystem::create_directories(options->persistent, ec);

@@ -113,6 +113,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                o.reload,
                "development builds only: ask the content server for its version every second and, on a new "
                "content version, fetch what changed and restart the game code and its scene in place");
+  cli.add_flag("--lua-definitions", o.luaDefinitions,
+               "print the type definitions of the game module's Lua interface for the Lua language server, and "
+               "exit (docs/hatchway.d.lua holds them)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -122,6 +125,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   }
   // Otherwise the first thing to fail would be the loading scene, which names neither the option
   // nor the folder.
+  if (o.luaDefinitions) return o;
   if (std::error_code ec; !std::filesystem::is_directory(o.data, ec)) {
     std::cerr << "--data: not a folder: " << o.data.string() << "\nRun with --help for more information.\n";
     exitCode = 1;

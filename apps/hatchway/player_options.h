@@ -34,6 +34,7 @@ struct PlayerOptions {
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
   bool reload = false;  // development builds: new content versions are loaded in place
+  bool luaDefinitions = false;  // print the game interface's type definitions instead of running
 
   Application ToApplication() const;
 };

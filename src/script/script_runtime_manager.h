@@ -38,6 +38,12 @@ class ScriptRuntimeManager {
   // failure up to there raises and leaves the running domain in place.
   static void Reload(const std::string& startupFunc, const std::function<bool()>& beforeStart);
 
+  // Binds into domain all that Init gives the game code: the host's classes, the cross-binding
+  // adaptors, the value types and the redirections. For listing the interface (ScriptDomain::api).
+  static void BindInterface(ScriptDomain& domain);
+  // The editors' type definitions of that interface (lua_definitions.h).
+  static std::string LuaDefinitions();
+
   static void RegisterCrossBindingAdaptor(ScriptDomain& domain);
   static void RegisterValueTypeBinder(ScriptDomain& domain);
 
@@ -53,7 +59,7 @@ class ScriptRuntimeManager {
   static void LoadDomain();
   static void Start(const std::string& startupFunc);
   static void RegisterDelegate();
-  static void RegisterRedirection();
+  static void RegisterRedirection(ScriptDomain& domain);
   static void BindHost(ScriptDomain& domain);
 
   static inline std::unique_ptr<ScriptDomain> appdomain;

@@ -118,10 +118,10 @@ void WrapStore(ScriptDomain& domain) {
   HostTypes::Register<StoreListenerAdapter::Adapter>("StoreListenerAdapter.Adapter", &HostTypes::Of<StoreListener>());
   HostTypes::Register<ExtensionProvider>("ExtensionProvider", &object);
   ScriptClass::Instance(domain, HostTypes::Register<StoreController>("StoreController", &object))
-      .Method("products", Bound<Products>)
-      .Method("WithID", HostFunction<&WithID>)
-      .Method("InitiatePurchase", HostFunction<&Purchase>)
-      .Method("ConfirmPendingPurchase", HostFunction<&Confirm>);
+      .Method("products", Bound<Products>, "(): Product[]")
+      .Method("WithID", HostFunction<&WithID>, "id")
+      .Method("InitiatePurchase", HostFunction<&Purchase>, "id")
+      .Method("ConfirmPendingPurchase", HostFunction<&Confirm>, "product");
   ScriptClass::Instance(domain, HostTypes::Register<Product>("Product", &object))
       .Property("id", HostFunction<&ProductId>)
       .Property("type", HostFunction<&Type>)
@@ -136,8 +136,8 @@ void WrapStore(ScriptDomain& domain) {
   ScriptClass::Instance(domain, HostTypes::Register<PurchaseEventArgs>("PurchaseEventArgs", &object))
       .Property("purchasedProduct", HostGetter<&PurchaseEventArgs::purchasedProduct>);
   ScriptClass::Static(domain, "Purchasing")
-      .Method("Initialize", Bound<Initialize>)
-      .Method("RestorePurchases", HostFunction<&RestorePurchases>);
+      .Method("Initialize", Bound<Initialize>, "(listener: StoreListener, products: (string|table)[])")
+      .Method("RestorePurchases", HostFunction<&RestorePurchases>, "fn, done");
 }
 
 }  // namespace hatchway
