@@ -1,7 +1,8 @@
 #pragma once
 // Starts the game code: takes the module out of its bundle, checks its signature, loads it into
 // the one script runtime domain of the process, registers what the module needs of the host and
-// calls its start-up function. Static, main thread only, once per run.
+// calls its start-up function. Static, main thread only, once per run (a development build may
+// reload it, see Reload).
 #include <functional>
 #include <memory>
 #include <optional>
