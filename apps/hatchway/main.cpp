@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     PointerScript::Play(engine, input);
 
     bool scriptStepReached = false;
+    bool reloading = false;
     Main::onScriptStep = [&](const Main& main) {
       scriptStepReached = true;
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - processStart;
@@ -108,7 +109,9 @@ int main(int argc, char** argv) {
             main.server.c_str());
       }
       std::fflush(stdout);
-      if (!options->reload) return;
+      // A boot whose game code did not start reaches this again after the retry tap.
+      if (!options->reload || reloading) return;
+      reloading = true;
       if (!main.httpUrl) {
         Log::Warning("hatchway: --reload: no content server listed, nothing to reload");
         return;

@@ -75,11 +75,11 @@ void RemoveFolders(const std::vector<fs::path>& made) {
   for (auto f = made.rbegin(); f != made.rend(); ++f) fs::remove(*f, ec);
 }
 
+bool SameBytes(const fs::path& file, std::span<const std::uint8_t> data);
+
 // Files go to a hidden folder inside out first and are moved into place only once all of them
 // are written. Each file they replace is moved aside into the same folder, so that a failure
 // while putting them in place puts every old file back: out is either as it was or all new.
-bool SameBytes(const fs::path& file, std::span<const std::uint8_t> data);
-
 class Staging {
  public:
   explicit Staging(const fs::path& out) : out_(out) {}
