@@ -9,6 +9,7 @@
 
 #include "ads/ad_managers.h"
 #include "launch/builtin_game_code.h"
+#include "launch/content_hashes.h"
 #include "launch/loading.h"
 #include "launch/main_define.h"
 #include "launch/server_list.h"
@@ -31,7 +32,6 @@
 #include "platform/services/social.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/audio_source.h"
-#include "resources/bundle_hashes.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
 #include "services/common_util.h"
@@ -63,28 +63,6 @@ void ForgetGameCodeBundle() {
   std::filesystem::remove(item->abFile, ec);
   if (ec) Log::Error("Main.Run: cannot remove " + item->abFile + ": " + ec.message());
   item->abFileExists = false;
-}
-
-// The list the catalogue is to check the bundles with: nullopt with ok for content allowed
-// without one; ok false when the content is refused (said in an error line).
-std::optional<BundleHashList> TakeHashList(const std::optional<std::string>& text, bool& ok) {
-  ok = true;
-  if (!text) {
-    if (Main::allowUnverifiedContent) {
-      Log::Warning(launch_texts::kUnverifiedContent);
-      return std::nullopt;
-    }
-    ok = false;
-    Log::Error(std::string(launch_texts::kHashListRefused) + "there is none beside the manifest");
-    return std::nullopt;
-  }
-  std::string why;
-  auto list = ReadSignedHashList(*text, ScriptRuntimeManager::ModulePublicKey(), why);
-  if (!list) {
-    ok = false;
-    Log::Error(std::string(launch_texts::kHashListRefused) + why);
-  }
-  return list;
 }
 
 void KeepAcrossScenes(const char* name) {
@@ -214,7 +192,7 @@ Routine Main::Run() {
     }
     co_await DownloadHashListFile();
     bool usable = false;
-    const std::optional<BundleHashList> hashes = TakeHashList(hashListText, usable);
+    const std::optional<BundleHashList> hashes = TakeHashList(hashListText, allowUnverifiedContent, usable);
     const auto& packageFiles = streamingAssetsFileList.value_or(std::vector<std::string>{});
     if (usable && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles, hashes ? &*hashes : nullptr)) break;
     co_await loading->ShowRetry();
