@@ -86,6 +86,7 @@ void Engine::Step(float dt) {
   scene.UpdateAll();
   tweens.Advance(Time::deltaTime, Time::unscaledDeltaTime);
   for (auto& hook : frameHooks_) hook(Time::deltaTime);
+  layout.Run();
   events.Process();
   scenes.Tick();
   scene.ProcessDestroyQueue();

@@ -6,8 +6,8 @@
 //                               "sizeDelta": [100,100], "pivot": [0.5,0.5]},
 //                 "components": [{"type": "CoroutineManager"}, {"type": "Main", ...fields}],
 //                 "children": [...]}]}
-// Components are made by type name through the registry; their fields go to LoadFields, and
-// "enabled": false leaves one disabled. An object may carry an "id", unique in its data; a field
+// Components are made by type name through the registry, which checks their fields against the
+// type's; the fields go to LoadFields, and "enabled": false leaves one disabled. An object may carry an "id", unique in its data; a field
 // {"ref": "<id>"} refers to that object and is read in LinkFields once every object exists.
 #include <functional>
 #include <stdexcept>
@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/scene_object.h"
 
 namespace hatchway {
@@ -30,17 +31,6 @@ class Transform;
 class SceneDataError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-class ComponentRegistry {
- public:
-  using Factory = std::function<Component*(SceneObject&)>;
-  static void Register(const std::string& type, Factory f);
-  template <class T>
-  static void Register(const std::string& type) {
-    Register(type, [](SceneObject& o) -> Component* { return o.AddComponent<T>(); });
-  }
-  static const Factory* Find(const std::string& type);
 };
 
 // The objects of one piece of scene data by their ids.
