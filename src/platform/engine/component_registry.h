@@ -3,11 +3,10 @@
 // own fields every component takes "type" and "enabled".
 #include <functional>
 #include <initializer_list>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/scene_fields.h"
 #include "platform/engine/scene_object.h"
@@ -23,7 +22,8 @@ class ComponentRegistry {
   static void Register(const std::string& type, Factory f, std::initializer_list<SceneFields> fields = {});
   template <class T>
   static void Register(const std::string& type, std::initializer_list<SceneFields> fields = {}) {
-    Register(type, [](SceneObject& o) -> Component* { return o.AddComponent<T>(); }, fields);
+    Register(
+        type, [](SceneObject& o) -> Component* { return o.AddComponent<T>(); }, fields);
   }
   static const Factory* Find(const std::string& type);
 

@@ -1,7 +1,6 @@
 #include "platform/engine/scene_fields.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 namespace hatchway {
@@ -44,9 +43,11 @@ bool Fits(const SceneField& field, const nlohmann::json& v) {
     case FieldType::Color: return Numbers(v, 3, 4);
     case FieldType::Vector2: return Numbers(v, 2, 2);
     case FieldType::Padding: return Numbers(v, 4, 4);
-    case FieldType::Reference: return v.is_null() || (v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_string());
+    case FieldType::Reference:
+      return v.is_null() || (v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_string());
     case FieldType::Choice:
-      return v.is_string() && std::find(field.choices.begin(), field.choices.end(), v.get<std::string>()) != field.choices.end();
+      return v.is_string() &&
+             std::find(field.choices.begin(), field.choices.end(), v.get<std::string>()) != field.choices.end();
   }
   return false;
 }

@@ -1,11 +1,10 @@
 #pragma once
 // The fields a component type reads from scene data, declared beside the type so that scene data
 // is checked before anything is built, and the reference can be checked against them.
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace hatchway {
 

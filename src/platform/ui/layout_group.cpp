@@ -13,21 +13,20 @@ namespace hatchway {
 namespace {
 
 float Get(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void Set(Vector2 &v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+void Set(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
 
-// How far along the free room the alignment puts things: 0, 0.5 or 1, x to the
-// right, y down.
+// How far along the free room the alignment puts things: 0, 0.5 or 1, x to the right, y down.
 Vector2 AlignmentOf(TextAnchor a) {
   const int i = static_cast<int>(a);
   return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
 }
 
 template <class V>
-V Field(const nlohmann::json &fields, const char *key, V fallback) {
+V Field(const nlohmann::json& fields, const char* key, V fallback) {
   return fields.contains(key) ? fields[key].get<V>() : fallback;
 }
 
-Vector2 VectorField(const nlohmann::json &fields, const char *key, Vector2 fallback) {
+Vector2 VectorField(const nlohmann::json& fields, const char* key, Vector2 fallback) {
   if (!fields.contains(key)) return fallback;
   return {fields[key][0].get<float>(), fields[key][1].get<float>()};
 }
@@ -36,14 +35,13 @@ Vector2 VectorField(const nlohmann::json &fields, const char *key, Vector2 fallb
 
 void LayoutGroup::Awake() {
   Engine::Current().layout.Add(this);
-  // A loaded tree is whole when it wakes: laid out before its first frame is
-  // drawn.
-  if (transform()->isRect()) SetLayout(*static_cast<RectTransform *>(transform()));
+  // A loaded tree is whole when it wakes: laid out before its first frame is drawn.
+  if (transform()->isRect()) SetLayout(*static_cast<RectTransform*>(transform()));
 }
 
-void LayoutGroup::LoadFields(const nlohmann::json &fields) {
+void LayoutGroup::LoadFields(const nlohmann::json& fields) {
   if (fields.contains("padding")) {
-    const auto &p = fields["padding"];
+    const auto& p = fields["padding"];
     padding = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()};
   }
   if (fields.contains("childAlignment"))
@@ -51,35 +49,37 @@ void LayoutGroup::LoadFields(const nlohmann::json &fields) {
 }
 
 template <class Visit>
-void LayoutGroup::ForEachChild(RectTransform &self, Visit visit) {
-  for (Transform *t : self.children()) {
+void LayoutGroup::ForEachChild(RectTransform& self, Visit visit) {
+  for (Transform* t : self.children()) {
     if (!t->isRect() || !t->gameObject()->activeSelf() || t->gameObject()->destroyed()) continue;
-    auto *child = static_cast<RectTransform *>(t);
+    auto* child = static_cast<RectTransform*>(t);
     visit(*child, child->rect().size());
   }
 }
 
-void LayoutGroup::Place(RectTransform &child, Vector2 at, Vector2 size) {
+void LayoutGroup::Place(RectTransform& child, Vector2 at, Vector2 size) {
   child.anchorMin = child.anchorMax = {0, 1};
+  // The anchored position places the child; a local offset on top would move it off its place.
+  child.localPosition = {0, 0, child.localPosition.z};
   child.sizeDelta = size;
   child.anchoredPosition = {at.x + child.pivot.x * size.x, -(at.y + (1 - child.pivot.y) * size.y)};
 }
 
-void HorizontalOrVerticalLayoutGroup::LoadFields(const nlohmann::json &fields) {
+void HorizontalOrVerticalLayoutGroup::LoadFields(const nlohmann::json& fields) {
   LayoutGroup::LoadFields(fields);
   spacing = Field(fields, "spacing", spacing);
   childControlWidth = Field(fields, "childControlWidth", childControlWidth);
   childControlHeight = Field(fields, "childControlHeight", childControlHeight);
 }
 
-void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform &self) {
+void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform& self) {
   const int along = axis(), across = 1 - along;
   const Rect r = self.rect();
   const Vector2 start{padding.left, padding.top};
   const Vector2 room{r.width - padding.left - padding.right, r.height - padding.top - padding.bottom};
   const bool control[2] = {childControlWidth, childControlHeight};
   int count = 0;
-  ForEachChild(self, [&](RectTransform &, Vector2) { ++count; });
+  ForEachChild(self, [&](RectTransform&, Vector2) { ++count; });
   if (count == 0) return;
   const float share = (Get(room, along) - spacing * static_cast<float>(count - 1)) / static_cast<float>(count);
   auto sized = [&](Vector2 own) {
@@ -88,10 +88,10 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform &self) {
     return own;
   };
   float total = spacing * static_cast<float>(count - 1);
-  ForEachChild(self, [&](RectTransform &, Vector2 own) { total += Get(sized(own), along); });
+  ForEachChild(self, [&](RectTransform&, Vector2 own) { total += Get(sized(own), along); });
   const Vector2 align = AlignmentOf(childAlignment);
   float cursor = Get(start, along) + (Get(room, along) - total) * Get(align, along);
-  ForEachChild(self, [&](RectTransform &child, Vector2 own) {
+  ForEachChild(self, [&](RectTransform& child, Vector2 own) {
     const Vector2 size = sized(own);
     Vector2 at;
     Set(at, along, cursor);
@@ -101,7 +101,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform &self) {
   });
 }
 
-void GridLayoutGroup::LoadFields(const nlohmann::json &fields) {
+void GridLayoutGroup::LoadFields(const nlohmann::json& fields) {
   LayoutGroup::LoadFields(fields);
   cellSize = VectorField(fields, "cellSize", cellSize);
   spacing = VectorField(fields, "spacing", spacing);
@@ -109,7 +109,7 @@ void GridLayoutGroup::LoadFields(const nlohmann::json &fields) {
   if (fields.contains("constraint")) constraint = ConstraintNamed(fields["constraint"].get<std::string>());
 }
 
-GridLayoutGroup::Constraint GridLayoutGroup::ConstraintNamed(const std::string &name) {
+GridLayoutGroup::Constraint GridLayoutGroup::ConstraintNamed(const std::string& name) {
   std::string names;
   for (std::size_t i = 0; i < kConstraintNames.size(); ++i) {
     if (kConstraintNames[i] == name) return static_cast<Constraint>(i);
@@ -118,22 +118,18 @@ GridLayoutGroup::Constraint GridLayoutGroup::ConstraintNamed(const std::string &
   throw std::runtime_error("unknown constraint \"" + name + "\"; the constraints are " + names);
 }
 
-void GridLayoutGroup::SetLayout(RectTransform &self) {
+void GridLayoutGroup::SetLayout(RectTransform& self) {
   const Rect r = self.rect();
   const Vector2 room{r.width - padding.left - padding.right, r.height - padding.top - padding.bottom};
   int count = 0;
-  ForEachChild(self, [&](RectTransform &, Vector2) { ++count; });
+  ForEachChild(self, [&](RectTransform&, Vector2) { ++count; });
   if (count == 0) return;
   const int fixed = std::max(1, constraintCount);
   const Vector2 step = cellSize + spacing;
   int columns = 1;
   switch (constraint) {
-    case Constraint::FixedColumnCount:
-      columns = fixed;
-      break;
-    case Constraint::FixedRowCount:
-      columns = (count + fixed - 1) / fixed;
-      break;
+    case Constraint::FixedColumnCount: columns = fixed; break;
+    case Constraint::FixedRowCount: columns = (count + fixed - 1) / fixed; break;
     case Constraint::Flexible:
       columns = step.x > 0 ? std::max(1, static_cast<int>(std::floor((room.x + spacing.x) / step.x))) : count;
       break;
@@ -144,7 +140,7 @@ void GridLayoutGroup::SetLayout(RectTransform &self) {
   const Vector2 align = AlignmentOf(childAlignment);
   const Vector2 origin{padding.left + (room.x - block.x) * align.x, padding.top + (room.y - block.y) * align.y};
   int i = 0;
-  ForEachChild(self, [&](RectTransform &child, Vector2) {
+  ForEachChild(self, [&](RectTransform& child, Vector2) {
     const Vector2 cell{static_cast<float>(i % columns), static_cast<float>(i / columns)};
     Place(child, origin + Vector2::Scale(cell, step), cellSize);
     ++i;

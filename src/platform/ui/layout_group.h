@@ -1,20 +1,18 @@
 #pragma once
-// Layout groups place the active user-interface children of their object, in
-// sibling order, once a frame after the updates and before pointer events and
-// drawing (layout_pass.h), and when they wake. A laid-out child is anchored at
-// the group's upper left corner; its size delta and anchored position are the
-// group's to set, and what code sets there is replaced in the next layout.
+// Layout groups place the active user-interface children of their object, in sibling order, once
+// a frame after the updates and before pointer events and drawing (layout_pass.h), and when they
+// wake. A laid-out child is anchored at the group's upper left corner; its size delta, anchored
+// position and local x and y are the group's to set: what code sets there is replaced in the next
+// layout.
 //
-// HorizontalLayoutGroup and VerticalLayoutGroup put the children one after
-// another along their axis, spacing apart, inside the padding; childAlignment
-// places the row (column) as a block in the padded rectangle and each child
-// across it. A child keeps its own size unless childControlWidth
-// (childControlHeight) is set: then along the axis the children share the room
-// equally, and across it each fills it. GridLayoutGroup gives every child
-// cellSize and fills rows from the upper left, left to right; the number of
-// columns is as many as fit (Flexible), or fixed by constraintCount
-// (FixedColumnCount), or made from a fixed number of rows (FixedRowCount);
-// childAlignment places the whole grid.
+// HorizontalLayoutGroup and VerticalLayoutGroup put the children one after another along their
+// axis, spacing apart, inside the padding; childAlignment places the row (column) as a block in
+// the padded rectangle and each child across it. A child keeps its own size unless
+// childControlWidth (childControlHeight) is set: then along the axis the children share the room
+// equally, and across it each fills it. GridLayoutGroup gives every child cellSize and fills rows
+// from the upper left, left to right; the number of columns is as many as fit (Flexible), or
+// fixed by constraintCount (FixedColumnCount), or made from a fixed number of rows
+// (FixedRowCount); childAlignment places the whole grid.
 #include <array>
 #include <string>
 #include <string_view>
@@ -37,17 +35,16 @@ class LayoutGroup : public Component {
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
   void Awake() override;
-  void LoadFields(const nlohmann::json &fields) override;
+  void LoadFields(const nlohmann::json& fields) override;
   // Places the children now.
-  virtual void SetLayout(RectTransform &self) = 0;
+  virtual void SetLayout(RectTransform& self) = 0;
 
  protected:
   // The children the group places, with the size each has now.
   template <class Visit>
-  static void ForEachChild(RectTransform &self, Visit visit);
-  // Puts child at (left, top), measured down from the group's upper left
-  // corner, with size.
-  static void Place(RectTransform &child, Vector2 at, Vector2 size);
+  static void ForEachChild(RectTransform& self, Visit visit);
+  // Puts child at (left, top), measured down from the group's upper left corner, with size.
+  static void Place(RectTransform& child, Vector2 at, Vector2 size);
 };
 
 // The horizontal and the vertical group: one rule along either axis.
@@ -57,8 +54,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool childControlWidth = false;
   bool childControlHeight = false;
 
-  void LoadFields(const nlohmann::json &fields) override;
-  void SetLayout(RectTransform &self) override;
+  void LoadFields(const nlohmann::json& fields) override;
+  void SetLayout(RectTransform& self) override;
 
  protected:
   virtual int axis() const = 0;  // 0 along x, 1 along y
@@ -80,15 +77,15 @@ class GridLayoutGroup : public Copyable<GridLayoutGroup, LayoutGroup> {
   // Their names in scene data and script code, in order.
   static constexpr std::array<std::string_view, 3> kConstraintNames = {"Flexible", "FixedColumnCount", "FixedRowCount"};
   // std::runtime_error listing the names for another.
-  static Constraint ConstraintNamed(const std::string &name);
+  static Constraint ConstraintNamed(const std::string& name);
 
   Vector2 cellSize{100, 100};
   Vector2 spacing;
   Constraint constraint = Constraint::Flexible;
   int constraintCount = 2;  // columns or rows, at least 1
 
-  void LoadFields(const nlohmann::json &fields) override;
-  void SetLayout(RectTransform &self) override;
+  void LoadFields(const nlohmann::json& fields) override;
+  void SetLayout(RectTransform& self) override;
 };
 
 }  // namespace hatchway

@@ -4,7 +4,7 @@
 
 namespace hatchway {
 
-void RectMask::LoadFields(const nlohmann::json &fields) {
+void RectMask::LoadFields(const nlohmann::json& fields) {
   showMaskGraphic = fields.value("showMaskGraphic", showMaskGraphic);
 }
 
