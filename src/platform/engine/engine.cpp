@@ -85,8 +85,8 @@ void Engine::Step(float dt) {
   RunFixedSteps();
   scene.UpdateAll();
   tweens.Advance(Time::deltaTime, Time::unscaledDeltaTime);
-  for (auto& hook : frameHooks_) hook(Time::deltaTime);
   layout.Run();
+  for (auto& hook : frameHooks_) hook(Time::deltaTime);
   events.Process();
   scenes.Tick();
   scene.ProcessDestroyQueue();

@@ -59,7 +59,7 @@ class Engine {
   static bool HasCurrent();
 
   // One frame: time, posted main-thread work, starts, routines, fixed steps, updates, tweens,
-  // layout, pointer events, scene loads, destruction.
+  // layout, frame hooks, pointer events, scene loads, destruction.
   void Step(float dt);
   // Steps in real time at the target frame rate until stop() is true.
   void RunRealtime(const std::function<bool()>& stop);

@@ -5,6 +5,7 @@
 // the upright box around it). showMaskGraphic false hides the object's own graphic; it still
 // takes hits.
 #include "platform/engine/component.h"
+#include "platform/engine/rect_transform.h"
 
 namespace hatchway {
 
@@ -13,6 +14,9 @@ class RectMask : public Copyable<RectMask> {
   bool showMaskGraphic = true;
 
   void LoadFields(const nlohmann::json& fields) override;
+
+  // Whether the masks above node leave nothing of its rectangle on the screen.
+  static bool ClipsAway(const RectTransform& node);
 };
 
 }  // namespace hatchway
