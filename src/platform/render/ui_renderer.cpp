@@ -78,6 +78,17 @@ class Collector {
     clip_ = outer;
   }
 
+  // Whether the masks above leave nothing of the quad: then it costs no command (and a text no
+  // layout), which is what makes a long list in a small view cheap.
+  bool ClippedAway(const Quad& q) const {
+    const float xs[] = {q.origin.x, q.origin.x + q.u.x, q.origin.x + q.v.x, q.origin.x + q.u.x + q.v.x};
+    const float ys[] = {q.origin.y, q.origin.y + q.u.y, q.origin.y + q.v.y, q.origin.y + q.u.y + q.v.y};
+    return *std::max_element(xs, xs + 4) < static_cast<float>(clip_.left) ||
+           *std::min_element(xs, xs + 4) > static_cast<float>(clip_.right) ||
+           *std::max_element(ys, ys + 4) < static_cast<float>(clip_.top) ||
+           *std::min_element(ys, ys + 4) > static_cast<float>(clip_.bottom);
+  }
+
   // The clip narrowed to the pixels whose centres lie in the node's bounds on the picture.
   Band Within(Band clip, const RectTransform& rt) const {
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -106,7 +117,7 @@ class Collector {
   void Add(const Image& image) {
     const auto quad = Place(image);
     const Rgba tint = Rgba::From(image.color);
-    if (!quad || tint.a == 0) return;
+    if (!quad || tint.a == 0 || ClippedAway(*quad)) return;
     if (image.texture && image.texture->width() > 0 && !image.texture->pixels().empty()) {
       const PixelView source{image.texture->pixels().data(), static_cast<int>(image.texture->width()),
                              static_cast<int>(image.texture->height())};
@@ -119,7 +130,7 @@ class Collector {
   void Add(const Text& text) {
     const auto quad = Place(text);
     const Rgba colour = Rgba::From(text.color);
-    if (!quad || colour.a == 0 || text.text.empty()) return;
+    if (!quad || colour.a == 0 || text.text.empty() || ClippedAway(*quad)) return;
     const float width = Length(quad->u), height = Length(quad->v);
     auto* rt = text.rectTransform();
     // Sized with the node, as a scaled parent scales its glyphs.
