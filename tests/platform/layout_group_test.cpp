@@ -97,9 +97,10 @@ TEST_F(LayoutGroupTest, AGridFillsRowsFromTheUpperLeftWithAsManyColumnsAsFitOrAs
        {100, 510, 100, 50}},
       // One row, however wide.
       {R"(, "constraint": "FixedRowCount", "constraintCount": 1)",
-       {210, 650, 100, 50},
-       {320, 650, 100, 50},
-       {540, 650, 100, 50}},
+       {210, 650, 100, 50}, {320, 650, 100, 50}, {540, 650, 100, 50}},
+      // As many rows as an int holds: one column, not an overflow.
+      {R"(, "constraint": "FixedRowCount", "constraintCount": 2147483647)",
+       {100, 580, 100, 50}, {100, 510, 100, 50}, {100, 370, 100, 50}},
       // Two columns, 210 x 190, as a block in the middle of the padded 380 x 560 from (110, 110).
       {R"(, "constraint": "FixedColumnCount", "constraintCount": 2, "childAlignment": "MiddleCenter",
            "padding": [10, 10, 30, 10])",

@@ -126,13 +126,12 @@ void GridLayoutGroup::SetLayout(RectTransform& self) {
   if (count == 0) return;
   const int fixed = std::max(1, constraintCount);
   const Vector2 step = cellSize + spacing;
-  int columns = 1;
-  switch (constraint) {
-    case Constraint::FixedColumnCount: columns = fixed; break;
-    case Constraint::FixedRowCount: columns = (count + fixed - 1) / fixed; break;
-    case Constraint::Flexible:
-      columns = step.x > 0 ? std::max(1, static_cast<int>(std::floor((room.x + spacing.x) / step.x))) : count;
-      break;
+  int columns = fixed;
+  if (constraint == Constraint::FixedRowCount) columns = count / fixed + (count % fixed != 0);
+  if (constraint == Constraint::Flexible) {
+    // Clamped before it becomes an int: scene data may hold any sizes.
+    const double fit = step.x > 0 ? std::floor((static_cast<double>(room.x) + spacing.x) / step.x) : count;
+    columns = static_cast<int>(std::clamp(std::isnan(fit) ? 1.0 : fit, 1.0, static_cast<double>(count)));
   }
   columns = std::min(columns, count);
   const int rows = (count + columns - 1) / columns;
