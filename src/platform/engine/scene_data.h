@@ -7,8 +7,9 @@
 //                 "components": [{"type": "CoroutineManager"}, {"type": "Main", ...fields}],
 //                 "children": [...]}]}
 // Components are made by type name through the registry, which checks their fields against the
-// type's; the fields go to LoadFields, and "enabled": false leaves one disabled. An object may carry an "id", unique in its data; a field
-// {"ref": "<id>"} refers to that object and is read in LinkFields once every object exists.
+// type's; the fields go to LoadFields, and "enabled": false leaves one disabled. An object may
+// carry an "id", unique in its data; a field {"ref": "<id>"} refers to that object and is read in
+// LinkFields once every object exists. docs/scene-data.md is the reference.
 #include <functional>
 #include <stdexcept>
 #include <string>
