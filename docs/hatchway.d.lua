@@ -137,6 +137,10 @@ ConsentStatus = {
   Obtained = 3,
 }
 
+---@class ContentSizeFitter : Component
+---@field horizontalFit string
+---@field verticalFit string
+
 ---@class Coroutine
 
 ---@class CoroutineManager

@@ -43,7 +43,7 @@ TEST(DemoGameTest, ItsScriptComponentUpdatesItsButtonAndToggleHearTapsAndATestPu
 
   // The offers: three rows in view, the rest clipped until the wheel scrolls them in; a tap
   // below the view reaches no row.
-  EXPECT_TRUE(Logged(run, "MainManager: offers list of 6 rows, 790 high in a view of 400")) << run.out;
+  EXPECT_TRUE(Logged(run, "MainManager: offers list of 6 rows, 10 apart")) << run.out;
   const auto third = run.out.find("screen text Canvas/Offers/List/Offer3/Label: 3. 600 coins");
   const auto fourth = run.out.find("screen text Canvas/Offers/List/Offer4/Label: 4. 1500 coins");
   const auto tapped = run.out.find("MainManager: offer 1 tapped");

@@ -74,6 +74,7 @@ TEST(SceneDataReference, TheExampleSceneLoadsAsWritten) {
   EXPECT_EQ(row2[2].y, 1200);
   // The fourth row lies below the list's viewport: a tap there reaches none of it.
   EXPECT_EQ(corners("Canvas/List/Rows/Row4")[2].y, 720);
+  EXPECT_EQ(corners("Canvas/List/Rows")[0].y, 1460 - 980);  // as tall as its rows, by its fitter
   std::vector<RaycastResult> hits;
   engine.events.RaycastAll({200, 600}, hits);
   for (const auto& hit : hits) EXPECT_NE(hit.gameObject->name, "Row4");

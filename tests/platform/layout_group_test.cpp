@@ -138,6 +138,28 @@ TEST_F(LayoutGroupTest, AGroupInsideAGroupLaysOutWithTheSizeItsParentGaveIt) {
   EXPECT_EQ(b->GetWorldCorners()[2].y, 300);  // the row at the column's top
 }
 
+TEST_F(LayoutGroupTest, AContentSizeFitterSizesTheGroupToItsChildrenOnTheAxesThatFit) {
+  // 30 + 50 + 5 + 60 + 5 + 40 + 40 high; the width stays 400. The group grows up from its
+  // lower left pivot, and its rows hang from its new top.
+  Build(R"({"type": "VerticalLayoutGroup", "padding": [10, 20, 30, 40], "spacing": 5},
+           {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"})",
+        {{100, 50}, {200, 60}, {80, 80}, {50, 40}});
+  auto* group = static_cast<RectTransform*>(ui.canvas->Find("G"));
+  EXPECT_EQ(group->rect().size(), (Vector2{400, 230}));
+  EXPECT_EQ(Of("C0"), (Box{110, 250, 100, 50}));
+
+  // A grid fitted both ways: three columns fit the 400, so 320 x 120 for five cells, and three
+  // still fit the 320 in the frames after.
+  for (auto* old : {ui.canvas->Find("G")}) ui.engine.scene.Discard(old->gameObject());
+  Build(R"({"type": "GridLayoutGroup", "cellSize": [100, 50], "spacing": [10, 20]},
+           {"type": "ContentSizeFitter", "horizontalFit": "PreferredSize", "verticalFit": "PreferredSize"})",
+        {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}});
+  ui.Step();
+  group = static_cast<RectTransform*>(ui.canvas->Find("G"));
+  EXPECT_EQ(group->rect().size(), (Vector2{320, 120}));
+  EXPECT_EQ(Of("C5"), (Box{210, 100, 100, 50}));
+}
+
 TEST_F(LayoutGroupTest, ABadGroupFieldNamesTheGroupAndTheField) {
   std::string error;
   try {

@@ -36,7 +36,20 @@ Vector2 VectorField(const nlohmann::json& fields, const char* key, Vector2 fallb
 void LayoutGroup::Awake() {
   Engine::Current().layout.Add(this);
   // A loaded tree is whole when it wakes: laid out before its first frame is drawn.
-  if (transform()->isRect()) SetLayout(*static_cast<RectTransform*>(transform()));
+  Layout();
+}
+
+void LayoutGroup::Layout() {
+  if (!transform()->isRect()) return;
+  auto& self = *static_cast<RectTransform*>(transform());
+  if (const auto* fitter = gameObject()->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled) {
+    const Vector2 want = PreferredSize(self);
+    // The size is what the anchors span plus the size delta.
+    const Vector2 span = self.rect().size() - self.sizeDelta;
+    if (fitter->horizontalFit == ContentSizeFitter::FitMode::PreferredSize) self.sizeDelta.x = want.x - span.x;
+    if (fitter->verticalFit == ContentSizeFitter::FitMode::PreferredSize) self.sizeDelta.y = want.y - span.y;
+  }
+  SetLayout(self);
 }
 
 void LayoutGroup::LoadFields(const nlohmann::json& fields) {
@@ -101,6 +114,19 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(RectTransform& self) {
   });
 }
 
+Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize(RectTransform& self) {
+  const int along = axis(), across = 1 - along;
+  int count = 0;
+  Vector2 need;
+  ForEachChild(self, [&](RectTransform&, Vector2 own) {
+    Set(need, along, Get(need, along) + Get(own, along));
+    Set(need, across, std::max(Get(need, across), Get(own, across)));
+    ++count;
+  });
+  Set(need, along, Get(need, along) + spacing * static_cast<float>(std::max(0, count - 1)));
+  return need + Vector2{padding.left + padding.right, padding.top + padding.bottom};
+}
+
 void GridLayoutGroup::LoadFields(const nlohmann::json& fields) {
   LayoutGroup::LoadFields(fields);
   cellSize = VectorField(fields, "cellSize", cellSize);
@@ -118,32 +144,57 @@ GridLayoutGroup::Constraint GridLayoutGroup::ConstraintNamed(const std::string& 
   throw std::runtime_error("unknown constraint \"" + name + "\"; the constraints are " + names);
 }
 
+std::pair<int, int> GridLayoutGroup::Grid(const Rect& r, int count) const {
+  const int fixed = std::max(1, constraintCount);
+  const float step = cellSize.x + spacing.x;
+  int columns = fixed;
+  if (constraint == Constraint::FixedRowCount) columns = count / fixed + (count % fixed != 0);
+  if (constraint == Constraint::Flexible) {
+    // Clamped before it becomes an int: scene data may hold any sizes.
+    const float room = r.width - padding.left - padding.right;
+    const double fit = step > 0 ? std::floor((static_cast<double>(room) + spacing.x) / step) : count;
+    columns = static_cast<int>(std::clamp(std::isnan(fit) ? 1.0 : fit, 1.0, static_cast<double>(count)));
+  }
+  columns = std::min(columns, count);
+  return {columns, (count + columns - 1) / columns};
+}
+
+Vector2 GridLayoutGroup::PreferredSize(RectTransform& self) {
+  int count = 0;
+  ForEachChild(self, [&](RectTransform&, Vector2) { ++count; });
+  const auto [columns, rows] = count ? Grid(self.rect(), count) : std::pair{0, 0};
+  const auto along = [](int n, float cell, float gap) { return n ? static_cast<float>(n) * (cell + gap) - gap : 0; };
+  return {padding.left + padding.right + along(columns, cellSize.x, spacing.x),
+          padding.top + padding.bottom + along(rows, cellSize.y, spacing.y)};
+}
+
 void GridLayoutGroup::SetLayout(RectTransform& self) {
   const Rect r = self.rect();
   const Vector2 room{r.width - padding.left - padding.right, r.height - padding.top - padding.bottom};
   int count = 0;
   ForEachChild(self, [&](RectTransform&, Vector2) { ++count; });
   if (count == 0) return;
-  const int fixed = std::max(1, constraintCount);
   const Vector2 step = cellSize + spacing;
-  int columns = fixed;
-  if (constraint == Constraint::FixedRowCount) columns = count / fixed + (count % fixed != 0);
-  if (constraint == Constraint::Flexible) {
-    // Clamped before it becomes an int: scene data may hold any sizes.
-    const double fit = step.x > 0 ? std::floor((static_cast<double>(room.x) + spacing.x) / step.x) : count;
-    columns = static_cast<int>(std::clamp(std::isnan(fit) ? 1.0 : fit, 1.0, static_cast<double>(count)));
-  }
-  columns = std::min(columns, count);
-  const int rows = (count + columns - 1) / columns;
+  const auto [columns, rows] = Grid(r, count);
+  const int perRow = columns;  // a lambda cannot take a structured binding
   const Vector2 block{static_cast<float>(columns) * step.x - spacing.x, static_cast<float>(rows) * step.y - spacing.y};
   const Vector2 align = AlignmentOf(childAlignment);
   const Vector2 origin{padding.left + (room.x - block.x) * align.x, padding.top + (room.y - block.y) * align.y};
   int i = 0;
   ForEachChild(self, [&](RectTransform& child, Vector2) {
-    const Vector2 cell{static_cast<float>(i % columns), static_cast<float>(i / columns)};
+    const Vector2 cell{static_cast<float>(i % perRow), static_cast<float>(i / perRow)};
     Place(child, origin + Vector2::Scale(cell, step), cellSize);
     ++i;
   });
+}
+
+void ContentSizeFitter::LoadFields(const nlohmann::json& fields) {
+  auto mode = [&](const char* key, FitMode fallback) {
+    if (!fields.contains(key)) return fallback;
+    return fields[key].get<std::string>() == kFitModeNames[1] ? FitMode::PreferredSize : FitMode::Unconstrained;
+  };
+  horizontalFit = mode("horizontalFit", horizontalFit);
+  verticalFit = mode("verticalFit", verticalFit);
 }
 
 }  // namespace hatchway

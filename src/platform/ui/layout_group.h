@@ -13,7 +13,12 @@
 // from the upper left, left to right; the number of columns is as many as fit (Flexible), or
 // fixed by constraintCount (FixedColumnCount), or made from a fixed number of rows
 // (FixedRowCount); childAlignment places the whole grid.
+//
+// A ContentSizeFitter on the group's object sizes it to what its children need (its preferred
+// size) before it lays them out: the padding, the children at the sizes they have and the
+// spacing between them (for a grid, its columns and rows of cells).
 #include <array>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +41,14 @@ class LayoutGroup : public Component {
 
   void Awake() override;
   void LoadFields(const nlohmann::json& fields) override;
-  // Places the children now.
-  virtual void SetLayout(RectTransform& self) = 0;
+  // Sizes the group as its ContentSizeFitter asks, if it has one, and places the children now.
+  void Layout();
 
  protected:
+  virtual void SetLayout(RectTransform& self) = 0;
+  // The size its children need, padding included.
+  virtual Vector2 PreferredSize(RectTransform& self) = 0;
+
   // The children the group places, with the size each has now.
   template <class Visit>
   static void ForEachChild(RectTransform& self, Visit visit);
@@ -55,9 +64,10 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool childControlHeight = false;
 
   void LoadFields(const nlohmann::json& fields) override;
-  void SetLayout(RectTransform& self) override;
 
  protected:
+  void SetLayout(RectTransform& self) override;
+  Vector2 PreferredSize(RectTransform& self) override;
   virtual int axis() const = 0;  // 0 along x, 1 along y
 };
 
@@ -85,7 +95,26 @@ class GridLayoutGroup : public Copyable<GridLayoutGroup, LayoutGroup> {
   int constraintCount = 2;  // columns or rows, at least 1
 
   void LoadFields(const nlohmann::json& fields) override;
+
+ protected:
   void SetLayout(RectTransform& self) override;
+  Vector2 PreferredSize(RectTransform& self) override;
+
+ private:
+  // Columns and rows for count cells in a group of that rectangle.
+  std::pair<int, int> Grid(const Rect& r, int count) const;
+};
+
+// Sizes the layout group on its object to its preferred size on the axes that fit.
+class ContentSizeFitter : public Copyable<ContentSizeFitter> {
+ public:
+  enum class FitMode { Unconstrained, PreferredSize };
+  static constexpr std::array<std::string_view, 2> kFitModeNames = {"Unconstrained", "PreferredSize"};
+
+  FitMode horizontalFit = FitMode::Unconstrained;
+  FitMode verticalFit = FitMode::Unconstrained;
+
+  void LoadFields(const nlohmann::json& fields) override;
 };
 
 }  // namespace hatchway

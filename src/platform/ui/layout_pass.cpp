@@ -22,7 +22,7 @@ void LayoutPass::Run() {
   // Not stable_sort, which may allocate; the place in the list keeps the order of equals.
   std::sort(due_.begin(), due_.end(),
             [](const Due& a, const Due& b) { return a.depth != b.depth ? a.depth < b.depth : a.order < b.order; });
-  for (const Due& d : due_) d.group->SetLayout(*static_cast<RectTransform*>(d.group->transform()));
+  for (const Due& d : due_) d.group->Layout();
 }
 
 }  // namespace hatchway

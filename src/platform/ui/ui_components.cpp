@@ -34,6 +34,8 @@ constexpr SceneField kGrid[] = {{"cellSize", Vector2},
                                 {"spacing", Vector2},
                                 {"constraint", Choice, GridLayoutGroup::kConstraintNames},
                                 {"constraintCount", Integer}};
+constexpr SceneField kContentSizeFitter[] = {{"horizontalFit", Choice, ContentSizeFitter::kFitModeNames},
+                                             {"verticalFit", Choice, ContentSizeFitter::kFitModeNames}};
 constexpr SceneField kRectMask[] = {{"showMaskGraphic", Boolean}};
 constexpr SceneField kToggle[] = {{"isOn", Boolean}, {"interactable", Boolean}, {"graphic", Reference}};
 
@@ -45,6 +47,7 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Button>("Button", {kButton});
   ComponentRegistry::Register<Camera>("Camera", {kCamera});
   ComponentRegistry::Register<Canvas>("Canvas", {kCanvas});
+  ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter", {kContentSizeFitter});
   ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup", {kLayoutGroup, kGrid});
   ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", {kLayoutGroup, kLine});
   ComponentRegistry::Register<Image>("Image", {kGraphic, kImage});

@@ -56,6 +56,22 @@ std::string Constraint(GridLayoutGroup& g) {
 }
 void SetConstraint(GridLayoutGroup& g, std::string name) { g.constraint = GridLayoutGroup::ConstraintNamed(name); }
 
+template <ContentSizeFitter::FitMode ContentSizeFitter::*Axis>
+std::string FitMode(ContentSizeFitter& f) {
+  return std::string(ContentSizeFitter::kFitModeNames[static_cast<int>(f.*Axis)]);
+}
+template <ContentSizeFitter::FitMode ContentSizeFitter::*Axis>
+void SetFitMode(ContentSizeFitter& f, std::string name) {
+  const auto& names = ContentSizeFitter::kFitModeNames;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) {
+      f.*Axis = static_cast<ContentSizeFitter::FitMode>(i);
+      return;
+    }
+  }
+  throw ScriptError("unknown fit mode \"" + name + "\"; the modes are Unconstrained, PreferredSize");
+}
+
 void WrapLayout(ScriptDomain& domain) {
   const HostType& group = HostTypes::Register<LayoutGroup>("LayoutGroup", &HostTypes::Of<Component>());
   ScriptClass::Instance(domain, group)
@@ -75,6 +91,12 @@ void WrapLayout(ScriptDomain& domain) {
       .Property("constraint", HostFunction<&Constraint>, HostSetterFunction<&SetConstraint>)
       .Property("constraintCount", HostGetter<&GridLayoutGroup::constraintCount>,
                 HostSetter<&GridLayoutGroup::constraintCount>);
+  using Fitter = ContentSizeFitter;
+  ScriptClass::Instance(domain, HostTypes::Register<Fitter>("ContentSizeFitter", &HostTypes::Of<Component>()))
+      .Property("horizontalFit", HostFunction<&FitMode<&Fitter::horizontalFit>>,
+                HostSetterFunction<&SetFitMode<&Fitter::horizontalFit>>)
+      .Property("verticalFit", HostFunction<&FitMode<&Fitter::verticalFit>>,
+                HostSetterFunction<&SetFitMode<&Fitter::verticalFit>>);
   ScriptClass::Instance(domain, HostTypes::Register<RectMask>("RectMask", &HostTypes::Of<Component>()))
       .Property("showMaskGraphic", HostGetter<&RectMask::showMaskGraphic>, HostSetter<&RectMask::showMaskGraphic>);
 }
