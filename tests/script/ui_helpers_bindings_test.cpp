@@ -123,6 +123,9 @@ TEST_F(UiHelpersBindingsTest, LayoutGroupFieldsAreSetFromScriptAndTakeEffectInTh
   EXPECT_NE(host.Run("grid.constraint = 'Rows'").find("the constraints are Flexible, FixedColumnCount, FixedRowCount"),
             std::string::npos);
   EXPECT_NE(host.Run("list.padding = {left = 'x'}").find("padding.left must be a number"), std::string::npos);
+  ASSERT_EQ(host.Run("fit = SceneObject.Create('Fit'):AddComponent('ContentSizeFitter'); fit.verticalFit = 'PreferredSize'"), "");
+  EXPECT_EQ(Eval("fit.horizontalFit .. ' ' .. fit.verticalFit"), "Unconstrained PreferredSize");
+  EXPECT_NE(host.Run("fit.verticalFit = 'Grow'").find("the fit modes are Unconstrained, PreferredSize"), std::string::npos);
 
   // In the 400 x 400 panel at the lower left: right-aligned, 20 down from its top, 5 apart.
   host.res.Step();

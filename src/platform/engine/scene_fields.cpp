@@ -1,6 +1,7 @@
 #include "platform/engine/scene_fields.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 namespace hatchway {
@@ -13,6 +14,16 @@ bool Numbers(const nlohmann::json& v, std::size_t min, std::size_t max) {
 }
 
 }  // namespace
+
+std::size_t ChoiceIndex(std::span<const std::string_view> names, std::string_view name, const char* what) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return i;
+    listed += (i ? ", " : "") + std::string(names[i]);
+  }
+  throw std::runtime_error("unknown " + std::string(what) + " \"" + std::string(name) + "\"; the " + what + "s are " +
+                           listed);
+}
 
 std::string ExpectedText(const SceneField& field) {
   switch (field.type) {

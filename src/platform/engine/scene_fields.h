@@ -28,6 +28,10 @@ struct SceneField {
 
 using SceneFields = std::span<const SceneField>;
 
+// The place of name among names; std::runtime_error "unknown <what> \"name\"; the <what>s are A, B"
+// for another (a name set by script code, which no check has seen).
+std::size_t ChoiceIndex(std::span<const std::string_view> names, std::string_view name, const char* what);
+
 // How a value of the field is written ("true or false", "one of \"A\", \"B\"").
 std::string ExpectedText(const SceneField& field);
 bool Fits(const SceneField& field, const nlohmann::json& value);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_fields.h"
 #include "platform/engine/scene_object.h"
 
 namespace hatchway {
@@ -58,7 +59,7 @@ void LayoutGroup::LoadFields(const nlohmann::json& fields) {
     padding = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()};
   }
   if (fields.contains("childAlignment"))
-    childAlignment = TextAnchorNamed(fields["childAlignment"].get<std::string>(), "childAlignment");
+    childAlignment = TextAnchorNamed(fields["childAlignment"].get<std::string>());
 }
 
 template <class Visit>
@@ -135,13 +136,8 @@ void GridLayoutGroup::LoadFields(const nlohmann::json& fields) {
   if (fields.contains("constraint")) constraint = ConstraintNamed(fields["constraint"].get<std::string>());
 }
 
-GridLayoutGroup::Constraint GridLayoutGroup::ConstraintNamed(const std::string& name) {
-  std::string names;
-  for (std::size_t i = 0; i < kConstraintNames.size(); ++i) {
-    if (kConstraintNames[i] == name) return static_cast<Constraint>(i);
-    names += (i ? ", " : "") + std::string(kConstraintNames[i]);
-  }
-  throw std::runtime_error("unknown constraint \"" + name + "\"; the constraints are " + names);
+GridLayoutGroup::Constraint GridLayoutGroup::ConstraintNamed(std::string_view name) {
+  return static_cast<Constraint>(ChoiceIndex(kConstraintNames, name, "constraint"));
 }
 
 std::pair<int, int> GridLayoutGroup::Grid(const Rect& r, int count) const {
@@ -188,13 +184,13 @@ void GridLayoutGroup::SetLayout(RectTransform& self) {
   });
 }
 
+ContentSizeFitter::FitMode ContentSizeFitter::FitModeNamed(std::string_view name) {
+  return static_cast<FitMode>(ChoiceIndex(kFitModeNames, name, "fit mode"));
+}
+
 void ContentSizeFitter::LoadFields(const nlohmann::json& fields) {
-  auto mode = [&](const char* key, FitMode fallback) {
-    if (!fields.contains(key)) return fallback;
-    return fields[key].get<std::string>() == kFitModeNames[1] ? FitMode::PreferredSize : FitMode::Unconstrained;
-  };
-  horizontalFit = mode("horizontalFit", horizontalFit);
-  verticalFit = mode("verticalFit", verticalFit);
+  if (fields.contains("horizontalFit")) horizontalFit = FitModeNamed(fields["horizontalFit"].get<std::string>());
+  if (fields.contains("verticalFit")) verticalFit = FitModeNamed(fields["verticalFit"].get<std::string>());
 }
 
 }  // namespace hatchway

@@ -87,7 +87,7 @@ class GridLayoutGroup : public Copyable<GridLayoutGroup, LayoutGroup> {
   // Their names in scene data and script code, in order.
   static constexpr std::array<std::string_view, 3> kConstraintNames = {"Flexible", "FixedColumnCount", "FixedRowCount"};
   // std::runtime_error listing the names for another.
-  static Constraint ConstraintNamed(const std::string& name);
+  static Constraint ConstraintNamed(std::string_view name);
 
   Vector2 cellSize{100, 100};
   Vector2 spacing;
@@ -110,6 +110,8 @@ class ContentSizeFitter : public Copyable<ContentSizeFitter> {
  public:
   enum class FitMode { Unconstrained, PreferredSize };
   static constexpr std::array<std::string_view, 2> kFitModeNames = {"Unconstrained", "PreferredSize"};
+  // std::runtime_error listing the names for another.
+  static FitMode FitModeNamed(std::string_view name);
 
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;

@@ -18,8 +18,8 @@ inline constexpr std::array<std::string_view, 9> kTextAnchorNames = {
     "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
     "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight",
 };
-// The anchor of a name of kTextAnchorNames; std::runtime_error naming key and the names otherwise.
-TextAnchor TextAnchorNamed(const std::string& name, const char* key);
+// The anchor of a name of kTextAnchorNames; std::runtime_error listing the names otherwise.
+TextAnchor TextAnchorNamed(std::string_view name);
 
 class Text : public Copyable<Text, Graphic> {
  public:

@@ -50,7 +50,7 @@ struct ScriptValue<RectOffset> {
 namespace {
 
 std::string ChildAlignment(LayoutGroup& g) { return std::string(kTextAnchorNames[static_cast<int>(g.childAlignment)]); }
-void SetChildAlignment(LayoutGroup& g, std::string name) { g.childAlignment = TextAnchorNamed(name, "childAlignment"); }
+void SetChildAlignment(LayoutGroup& g, std::string name) { g.childAlignment = TextAnchorNamed(name); }
 std::string Constraint(GridLayoutGroup& g) {
   return std::string(GridLayoutGroup::kConstraintNames[static_cast<int>(g.constraint)]);
 }
@@ -62,14 +62,7 @@ std::string FitMode(ContentSizeFitter& f) {
 }
 template <ContentSizeFitter::FitMode ContentSizeFitter::*Axis>
 void SetFitMode(ContentSizeFitter& f, std::string name) {
-  const auto& names = ContentSizeFitter::kFitModeNames;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) {
-      f.*Axis = static_cast<ContentSizeFitter::FitMode>(i);
-      return;
-    }
-  }
-  throw ScriptError("unknown fit mode \"" + name + "\"; the modes are Unconstrained, PreferredSize");
+  f.*Axis = ContentSizeFitter::FitModeNamed(name);
 }
 
 void WrapLayout(ScriptDomain& domain) {
