@@ -99,6 +99,9 @@ TEST_F(UiHelpersBindingsTest, APrefabIsInstantiatedUnderAParentAndCloneSaysWhere
   EXPECT_EQ(Eval("copy.name .. ' ' .. tostring(copy.transform.parent)"), "Reward(Clone)(Clone) nil");
   EXPECT_NE(Eval("TransformUtils.Clone(prefab)").find("SceneObject.Instantiate(prefab, parent)"), std::string::npos);
   EXPECT_NE(Eval("SceneObject.Instantiate(42)").find("bad argument #1"), std::string::npos);
+  ASSERT_EQ(host.Run("gone = SceneObject.Create('Gone').transform; SceneObject.Destroy(gone.gameObject)"), "");
+  host.res.Step();
+  EXPECT_NE(Eval("SceneObject.Instantiate(prefab, gone)").find("under a destroyed parent"), std::string::npos);
 }
 
 TEST_F(UiHelpersBindingsTest, LayoutGroupFieldsAreSetFromScriptAndTakeEffectInTheNextFrame) {

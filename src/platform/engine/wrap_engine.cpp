@@ -32,6 +32,7 @@ void DontDestroyOnLoad(SceneObject* obj) {
 // objects; under parent, or a root.
 int Instantiate(lua_State* L) {
   Transform* parent = ToHost<Transform>(L, 2);
+  if (!parent && !lua_isnoneornil(L, 2)) throw ScriptError("null reference: SceneObject.Instantiate under a destroyed parent");
   const HostRef* ref = ToHostRef(L, 1);
   if (ref && ref->type->IsA(HostTypes::Of<SceneObject>())) {
     PushSceneObject(L, SceneObject::Instantiate(CheckHost<SceneObject>(L, 1), parent));
