@@ -1,6 +1,6 @@
 #pragma once
-// The fields a component type reads from scene data, declared beside the type so that scene data
-// is checked before anything is built, and the reference can be checked against them.
+// The fields a component type reads from scene data, declared where the type is registered, so
+// that scene data is checked before anything is built and the reference against them.
 #include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
