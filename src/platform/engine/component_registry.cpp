@@ -1,6 +1,7 @@
 #include "platform/engine/component_registry.h"
 
 #include <map>
+
 #include <nlohmann/json.hpp>
 
 namespace hatchway {

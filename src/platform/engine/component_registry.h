@@ -3,10 +3,11 @@
 // own fields every component takes "type" and "enabled".
 #include <functional>
 #include <initializer_list>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/scene_fields.h"
 #include "platform/engine/scene_object.h"

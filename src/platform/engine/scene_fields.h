@@ -1,10 +1,12 @@
 #pragma once
 // The fields a component type reads from scene data, declared where the type is registered, so
 // that scene data is checked before anything is built and the reference against them.
-#include <nlohmann/json_fwd.hpp>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace hatchway {
 

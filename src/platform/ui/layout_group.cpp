@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_fields.h"

@@ -18,10 +18,9 @@
 // size) before it lays them out: the padding, the children at the sizes they have and the
 // spacing between them (for a grid, its columns and rows of cells).
 #include <array>
-#include <utility>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "platform/engine/component.h"
 #include "platform/engine/rect_transform.h"
