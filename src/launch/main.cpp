@@ -17,7 +17,6 @@
 #include "launch/version_answer.h"
 #include "launch/wrap_launch.h"
 #include "platform/core/fail.h"
-#include "platform/core/guid.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -176,6 +175,11 @@ Routine Main::Run() {
     SceneObject::Destroy(this);
     co_return;
   }
+  // Every step from here on may show the retry screen.
+  if (!loading || !loading->MissingParts().empty()) {
+    LogTrace("Main.Run", launch_texts::kBootNeedsLoadingScreen);
+    co_return;
+  }
   // A manifest that cannot be had or used (missing from the package, refused by the catalogue)
   // gets the retry screen and a fresh round from the version check on: a server may answer now.
   for (;;) {
@@ -222,11 +226,11 @@ Routine Main::InitHttp() {
 }
 
 std::vector<Main::VersionRequest> Main::SendVersionRequest() {
-  const std::string suffix = Engine::Current().app.version + ".dat";
+  const std::string& appVersion = Engine::Current().app.version;
   auto& http = Engine::Current().http();
   std::vector<VersionRequest> requests;
   for (const auto& base : httpUrlList) {
-    auto request = http.Get(base + "/rs_" + NewGuid() + "_re/" + suffix);
+    auto request = http.Get(VersionRequestUrl(base, appVersion));
     request->SendWebRequest();
     requests.push_back({base, std::move(request)});
   }

@@ -15,9 +15,21 @@ inline constexpr std::string_view kNoLoadingScreen = "no loading screen: no obje
 inline constexpr std::string_view kNoBgmAudioSource = "the loading scene has no BgmAudioSource";
 inline constexpr std::string_view kBgmHasNoAudioSource = "BgmAudioSource has no AudioSource";
 inline constexpr std::string_view kNoBuiltIn = "no built-in ";
+inline constexpr std::string_view kBootNeedsLoadingScreen =
+    "a content server is listed, and fetching from it needs a whole loading screen: the boot stops here";
+inline constexpr std::string_view kLoadingScreenLacks = "the loading screen lacks ";  // + its missing parts
 inline constexpr std::string_view kNoCamera = "the canvas of the loading screen has no camera";
 inline constexpr std::string_view kNoAudioListener = "the loading screen has no audio listener";
 inline constexpr std::string_view kPackageHasNo = "the package has no ";
+
+// The development loop (hatchway --reload).
+inline constexpr std::string_view kReloadWatching = "reload: watching ";
+inline constexpr std::string_view kReloadAfter = " for a content version after ";
+inline constexpr std::string_view kReloadVersion = "reload: content version ";
+inline constexpr std::string_view kReloadFound = " found";
+inline constexpr std::string_view kReloadNotLoaded = " not loaded, the game goes on with version ";
+inline constexpr std::string_view kReloadRunning = " running, reloaded in ";
+inline constexpr std::string_view kReloadSceneNotInBundle = "reload: the scene cannot be loaded from its bundle: ";
 
 inline constexpr std::string_view kVersionTimeout = "加载manifest_version文件超时，放弃加载，使用包里的版本";
 inline constexpr std::string_view kRefusedAnswer = "Main.DownloadVersionFile: refused the answer of ";

@@ -54,6 +54,11 @@ const PackedContent& PackedContent::DemoSignedWithAnotherKey() {
   return foreign;
 }
 
+const PackedContent& PackedContent::DemoWhoseInitNeverEnds() {
+  static const PackedContent endless(Kind::EndlessInit);
+  return endless;
+}
+
 PackedContent::PackedContent(Kind kind) {
   fs::path resources = kSource / "demo/content/resources";
   auto layout = nlohmann::json::parse(ReadText(kSource / "demo/content/layout.json"));
@@ -68,6 +73,12 @@ PackedContent::PackedContent(Kind kind) {
       layout["bundles"].push_back(
           {{"name", std::string("big_") + name + ".ab"}, {"level", 0}, {"assets", {std::string("big/") + name + ".bin"}}});
     }
+  }
+  if (kind == Kind::EndlessInit) {
+    fs::copy(resources, dir_ / "resources", fs::copy_options::recursive);
+    resources = dir_ / "resources";
+    dir_.Write("resources/dll.bytes",
+               "MainManager = {}\nfunction MainManager.Init()\n  print('MainManager: looping')\n  while true do end\nend\n");
   }
   dir_.Write("layout.json", layout.dump());
   for (const auto& b : layout["bundles"]) {
@@ -101,16 +112,15 @@ bool BootRun::reachedScript() const { return out.find("hatchway: the boot reache
 
 bool BootRun::showedRetry() const { return out.find("screen retry shown") != out.npos; }
 
-PlayerFolders::PlayerFolders(const PackedContent& content) : content_(content) {
-  fs::create_directories(dir_ / "data");
-  fs::copy(content.package(), dir_ / "data" / "package", fs::copy_options::recursive);
-  fs::create_directory_symlink(kSource / "demo/data/resources", dir_ / "data" / "resources");
-  fs::create_directories(persistent());
+void MakeAppDataFolder(const fs::path& data, const fs::path& package) {
+  fs::create_directories(data);
+  fs::copy(package, data / "package", fs::copy_options::recursive);
+  fs::create_directory_symlink(kSource / "demo/data/resources", data / "resources");
 }
 
-void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
+void ListServersIn(const fs::path& data, const fs::path& package, const std::vector<std::string>& urls) {
   std::string text;
-  std::istringstream packed(ReadText(content_.package() / "http.dat"));
+  std::istringstream packed(ReadText(package / "http.dat"));
   for (std::string line; std::getline(packed, line);) {
     if (line != kPlaceholder) {
       text += line + "\n";
@@ -118,7 +128,16 @@ void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
     }
     for (const auto& url : urls) text += url + "\n";
   }
-  dir_.Write("data/package/http.dat", text);
+  std::ofstream(data / "package/http.dat", std::ios::binary) << text;
+}
+
+PlayerFolders::PlayerFolders(const PackedContent& content) : content_(content) {
+  MakeAppDataFolder(data(), content.package());
+  fs::create_directories(persistent());
+}
+
+void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
+  ListServersIn(data(), content_.package(), urls);
 }
 
 std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string>& extra,
@@ -166,6 +185,26 @@ BootRun PlayerFolders::Run(const std::vector<std::string>& argv, std::chrono::se
       }
     }
     run.exitCode = stopping ? p.Stop(SIGTERM, 5s) : p.Stop(0, 2s);
+    if (!run.exitCode) p.Stop(SIGKILL, 5s);
+  }
+  run.err = ReadText(dir_ / "player.err");
+  return run;
+}
+
+BootRun PlayerFolders::SignalAfterLine(const std::string& line, int signal, const std::vector<std::string>& extra,
+                                       std::chrono::seconds limit) const {
+  BootRun run;
+  {
+    ChildProcess p(PlayerArgs(extra, {}), dir_ / "player.err");
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      auto got = left.count() > 0 ? p.ReadLine(left) : std::nullopt;
+      if (!got) break;
+      run.out += *got + "\n";
+      if (*got == line) break;
+    }
+    run.exitCode = p.Stop(signal, limit);
     if (!run.exitCode) p.Stop(SIGKILL, 5s);
   }
   run.err = ReadText(dir_ / "player.err");

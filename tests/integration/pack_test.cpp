@@ -10,18 +10,21 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 
 #include "integration/file_text.h"
 #include "integration/packed_fixture.h"
 #include "pack/layout.h"
 #include "pack/module_signer.h"
 #include "pack/pack_error.h"
+#include "pack/pack_state.h"
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
 #include "platform/storage/folder_listing.h"
 #include "resources/manifest.h"
 #include "support/doc_text.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
@@ -123,15 +126,6 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
   return s;
 }
 
-bool UnderAddressSanitizer() {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -155,8 +149,10 @@ TEST(PackTest, WritesBundlesManifestVersionAndPackageFiles) {
   std::sort(packageFiles.begin(), packageFiles.end());
   EXPECT_EQ(packageFiles,
             (std::vector<std::string>{"common.ab", "http.dat", "manifest_version.dat", "res/manifest_7.dat"}));
-  // Nothing of the staging is left behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(packed.options.out), fs::directory_iterator()), 2);
+  // Nothing of the staging is left behind: only the two folders and what the next pack builds on.
+  std::set<std::string> top;
+  for (const auto& e : fs::directory_iterator(packed.options.out)) top.insert(e.path().filename().string());
+  EXPECT_EQ(top, (std::set<std::string>{"content", "package", PackState::fileName}));
 
   // Entries named by asset path, byte for byte; the module first, its signature added.
   const std::vector<std::pair<std::string, std::vector<std::string>>> bundles = {
@@ -433,7 +429,7 @@ TEST(PackTest, WriteBeyondTheFileSizeLimitLeavesTheOutputAsItWas) {
 // Assets are read piece by piece while their bundle is written: one of 160 MiB packs within an
 // address space of 64 MiB.
 TEST(PackTest, StreamsLargeAssetsThroughLittleMemory) {
-  if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
+  if (test::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
   TempDir dir;
   fs::create_directories(dir / "res");
   std::ofstream(dir / "res/big.bin").close();

@@ -11,6 +11,7 @@ namespace {
 struct Entry {
   ComponentRegistry::Factory make;
   std::vector<SceneField> fields;
+  bool placedBySystem = false;
 };
 
 std::map<std::string, Entry>& Entries() {
@@ -31,6 +32,14 @@ void ComponentRegistry::Register(const std::string& type, Factory f, std::initia
   Entry entry{std::move(f), {}};
   for (const auto& list : fields) entry.fields.insert(entry.fields.end(), list.begin(), list.end());
   Entries()[type] = std::move(entry);
+}
+
+void ComponentRegistry::MarkPlacedBySystem(const std::string& type) { Entries()[type].placedBySystem = true; }
+
+bool ComponentRegistry::PlacedBySystem(const std::string& type) {
+  auto& e = Entries();
+  auto it = e.find(type);
+  return it != e.end() && it->second.placedBySystem;
 }
 
 const ComponentRegistry::Factory* ComponentRegistry::Find(const std::string& type) {

@@ -26,7 +26,15 @@ class ComponentRegistry {
     Register(
         type, [](SceneObject& o) -> Component* { return o.AddComponent<T>(); }, fields);
   }
+  // A component the system places itself, in its built-in scenes only: scene data from content
+  // that carries one is refused.
+  template <class T>
+  static void RegisterPlacedBySystem(const std::string& type, std::initializer_list<SceneFields> fields = {}) {
+    Register<T>(type, fields);
+    MarkPlacedBySystem(type);
+  }
   static const Factory* Find(const std::string& type);
+  static bool PlacedBySystem(const std::string& type);
 
   // Sorted by name.
   static std::vector<std::string> Types();
@@ -37,6 +45,9 @@ class ComponentRegistry {
   // the types there are), an unknown field (with the type's fields) or a value of the wrong kind
   // (naming the type and the field); nullopt when nothing is.
   static std::optional<std::string> Check(const nlohmann::json& component);
+
+ private:
+  static void MarkPlacedBySystem(const std::string& type);
 };
 
 }  // namespace hatchway

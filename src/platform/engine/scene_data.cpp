@@ -33,7 +33,7 @@ struct IdCheck {
 bool IsRef(const json& v) { return v.is_object() && v.contains("ref"); }
 
 // Validates one object and its children; place is a readable path such as objects[0]/Canvas.
-void Check(const json& o, const std::string& file, const std::string& place, IdCheck& idCheck) {
+void Check(const json& o, const std::string& file, const std::string& place, IdCheck& idCheck, SceneOrigin origin) {
   if (!o.is_object()) Fail(file, place, "an object must be a JSON object");
   if (!o.contains("name") || !o["name"].is_string()) Fail(file, place, "an object needs a string \"name\"");
   const std::string here = place + "(" + o["name"].get<std::string>() + ")";
@@ -59,6 +59,10 @@ void Check(const json& o, const std::string& file, const std::string& place, IdC
       if (!cs[i].is_object() || !cs[i].contains("type") || !cs[i]["type"].is_string())
         Fail(file, cp, "a component needs a string \"type\"");
       if (auto problem = ComponentRegistry::Check(cs[i])) Fail(file, cp, *problem);
+      if (origin == SceneOrigin::Content && ComponentRegistry::PlacedBySystem(cs[i]["type"].get<std::string>())) {
+        Fail(file, cp, "the component type \"" + cs[i]["type"].get<std::string>() +
+                           "\" is placed by the system itself, in its built-in scenes only");
+      }
       for (const auto& [key, value] : cs[i].items()) {
         if (!IsRef(value)) continue;
         if (value.size() != 1 || !value["ref"].is_string())
@@ -71,7 +75,7 @@ void Check(const json& o, const std::string& file, const std::string& place, IdC
     const auto& ch = o["children"];
     if (!ch.is_array()) Fail(file, here + ".children", "expected an array");
     for (std::size_t i = 0; i < ch.size(); ++i)
-      Check(ch[i], file, here + "/children[" + std::to_string(i) + "]", idCheck);
+      Check(ch[i], file, here + "/children[" + std::to_string(i) + "]", idCheck, origin);
   }
 }
 
@@ -177,14 +181,14 @@ nlohmann::json ParseSceneData(const std::string& text, const std::string& file) 
 }
 
 std::vector<SceneObject*> BuildSceneObjects(SceneGraph& graph, const nlohmann::json& data, const std::string& file,
-                                           Transform* parent) {
+                                           Transform* parent, SceneOrigin origin) {
   // A scene is {"objects": [...]}; a prefab is one object tree.
   const bool prefab = data.is_object() && !data.contains("objects");
   const json list = prefab ? json::array({data}) : (data.is_object() ? data["objects"] : data);
   if (!list.is_array()) Fail(file, "objects", "expected an array of objects");
   auto place = [prefab](std::size_t i) { return prefab ? std::string("root") : "objects[" + std::to_string(i) + "]"; };
   IdCheck idCheck;
-  for (std::size_t i = 0; i < list.size(); ++i) Check(list[i], file, place(i), idCheck);
+  for (std::size_t i = 0; i < list.size(); ++i) Check(list[i], file, place(i), idCheck, origin);
   for (const auto& [where, id] : idCheck.refs)
     if (!idCheck.ids.contains(id)) Fail(file, where, "no object has the id \"" + id + "\"");
   std::vector<SceneObject*> roots;

@@ -34,6 +34,9 @@ class SceneDataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where scene data comes from: the built-in resources of the player, or content (a bundle).
+enum class SceneOrigin { BuiltIn, Content };
+
 // The objects of one piece of scene data by their ids.
 class SceneLinks {
  public:
@@ -59,6 +62,6 @@ nlohmann::json ParseSceneData(const std::string& text, const std::string& file);
 // Checks the whole structure first, then builds the objects under parent (or as roots) without
 // waking them (call SceneGraph::AwakeTree on each root); on a failure nothing is left behind.
 std::vector<SceneObject*> BuildSceneObjects(SceneGraph& graph, const nlohmann::json& data, const std::string& file,
-                                           Transform* parent = nullptr);
+                                           Transform* parent = nullptr, SceneOrigin origin = SceneOrigin::Content);
 
 }  // namespace hatchway

@@ -17,6 +17,7 @@
 #include <lua.hpp>
 
 #include "platform/core/object.h"
+#include "platform/script/memory_cap.h"
 #include "platform/script/script_api.h"
 
 namespace hatchway {
@@ -26,8 +27,11 @@ class ScriptObject;
 struct HostType;
 
 struct ScriptCore {
-  explicit ScriptCore(lua_State* state) : L(state) {}
+  explicit ScriptCore(std::size_t memoryLimit);
   ~ScriptCore();
+  ScriptCore(const ScriptCore&) = delete;
+  ScriptCore& operator=(const ScriptCore&) = delete;
+  MemoryCap memory;
   lua_State* L;
 };
 
@@ -59,9 +63,10 @@ class ValueTypeBinder {
 class ScriptDomain {
  public:
   // Listing::On also lists every class and member registered (for the editors' type definitions
-  // and the reference's check); a domain that boots the game lists nothing.
+  // and the reference's check); a domain that boots the game lists nothing. memoryLimit: bytes
+  // the state may hold (memory_cap.h).
   enum class Listing { Off, On };
-  explicit ScriptDomain(Listing listing = Listing::Off);
+  explicit ScriptDomain(Listing listing = Listing::Off, std::size_t memoryLimit = DefaultScriptMemoryLimit());
   ~ScriptDomain();
   ScriptDomain(const ScriptDomain&) = delete;
   ScriptDomain& operator=(const ScriptDomain&) = delete;
@@ -81,6 +86,10 @@ class ScriptDomain {
   // such a method does not exist (nothing runs). Throws ScriptError, with the Lua traceback, when
   // the module's body or the method raises an error.
   bool Invoke(std::string_view type, std::string_view method);
+
+  // Runs the bodies of the modules loaded since the last run (Invoke does it first); throws
+  // ScriptError with the traceback when one raises.
+  void RunPendingModules();
 
   // The global table of that dotted name, made on the way where missing; pushed.
   void PushGlobalTable(std::string_view dottedName);
@@ -108,8 +117,6 @@ class ScriptDomain {
                            const char* declaration = nullptr);
 
  private:
-  void RunPendingModules();
-
   std::shared_ptr<ScriptCore> core_;
   std::set<std::string> adapters_;
   std::map<std::string, std::string> convertors_;
