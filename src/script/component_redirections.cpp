@@ -77,8 +77,8 @@ int Of(lua_State* L) {
 
 }  // namespace
 
-const lua_CFunction AddComponentRedirection = &Bound<AddComponent>;
-const lua_CFunction GetComponentRedirection = &Bound<GetComponent>;
+const HostBinding AddComponentRedirection = Bound<AddComponent>;
+const HostBinding GetComponentRedirection = Bound<GetComponent>;
 
 void WrapScriptComponents(ScriptDomain& domain) {
   HostTypes::Register<ScriptComponent>("ScriptComponent", &HostTypes::Of<Component>());
