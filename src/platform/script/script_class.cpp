@@ -188,7 +188,7 @@ void PushTypeMetatable(lua_State* L, const HostType& type) {
   NewMemberCache(L);
   lua_pushcclosure(L, InstanceNewIndex, 2);
   lua_setfield(L, -2, "__newindex");
-  lua_pushcfunction(L, CollectHostRef);
+  lua_pushcfunction(L, detail::CollectHostRef);
   lua_setfield(L, -2, "__gc");
   MarkHostMetatable(L);
   lua_pushcfunction(L, Equal);
