@@ -1,6 +1,9 @@
 #include "screen_output.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -12,6 +15,8 @@ ScreenOutput::ScreenOutput(Engine& engine, ScreenOutputOptions options)
     : engine_(engine), options_(std::move(options)) {
   if (options_.window) window_ = std::make_unique<Window>("hatchway", engine.screen.width, engine.screen.height);
   if (options_.every) nextShot_ = *options_.every;
+  // Before the run, not after it.
+  if (!options_.atEnd.empty()) CheckPictureTarget(options_.atEnd);
 }
 
 bool ScreenOutput::AfterFrame() {
@@ -23,8 +28,11 @@ bool ScreenOutput::AfterFrame() {
     char name[32];
     std::snprintf(name, sizeof name, "screen-%04d.png", ++shots_);
     WritePng(options_.everyDir / name, frame);
-    // The next one on the next multiple, however long this frame took.
-    while (nextShot_ <= Time::unscaledTime) nextShot_ += *options_.every;
+    // The next one on the next multiple, however long this frame took; later than now, also where
+    // the sum rounds back to it.
+    const double every = *options_.every;
+    nextShot_ = std::max((std::floor(Time::unscaledTime / every) + 1) * every,
+                         std::nextafter(Time::unscaledTime, std::numeric_limits<double>::infinity()));
   }
   if (!window_) return true;
   window_->Present(frame);

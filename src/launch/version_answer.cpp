@@ -4,10 +4,13 @@
 
 #include "launch/text_lines.h"
 #include "platform/storage/paths.h"
+#include "resources/res_manager.h"
 
 namespace hatchway {
 
-std::string ManifestName(const std::string& version) { return "res/manifest_" + version + ".dat"; }
+std::string ManifestName(const std::string& version) {
+  return std::string(ResManager::manifestNamePrefix) + version + ".dat";
+}
 
 std::optional<VersionAnswer> ReadVersionAnswer(const std::string& text, std::string& why) {
   const auto lines = SplitLines(text);

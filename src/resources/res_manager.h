@@ -32,6 +32,8 @@ class ResManager {
   // The folder below the persistent data folder where the catalogue keeps its listing of that
   // folder between runs. A manifest line holds no line feed, so no bundle is named like it.
   static constexpr std::string_view listingCacheFolder = ".listing\ncache";
+  // A manifest's name starts with this, in the package data folder and the persistent one.
+  static constexpr std::string_view manifestNamePrefix = "res/manifest_";
 
   // --- Catalogue ---------------------------------------------------------------------------
   // Base URL of the content server; nullopt until PrepareForAb stores one.

@@ -25,6 +25,10 @@ class ScriptRuntimeManager {
   // The Ed25519 public key (PEM) the module must be signed for; nullopt means the one the player
   // was built with (HATCHWAY_MODULE_PUBLIC_KEY).
   static inline std::optional<std::string> modulePublicKey;
+  // Whether a signed module may be precompiled bytecode: a signature says who made a module, not
+  // that its bytecode is sound, and Lua does not check bytecode. The build setting
+  // HATCHWAY_ALLOW_BYTECODE (off by default).
+  static bool allowBytecode;
   // Host bindings of the layers above this one (launch binds Main and Loading), bound into the
   // domain when it is created, after the lower layers' own.
   static inline std::vector<void (*)(ScriptDomain&)> hostBindings;

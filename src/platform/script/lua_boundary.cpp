@@ -5,6 +5,9 @@
 #include <exception>
 #include <string>
 
+#include "platform/script/call_budget.h"
+#include "platform/script/error_text.h"
+
 namespace hatchway {
 
 namespace {
@@ -22,9 +25,8 @@ void Keep(const char* text) noexcept {
 }
 
 int Traceback(lua_State* L) {
-  const char* message = lua_tostring(L, 1);
-  if (!message) message = luaL_typename(L, 1);
-  luaL_traceback(L, L, message, 1);
+  PushErrorText(L, 1);
+  luaL_traceback(L, L, lua_tostring(L, -1), 1);
   return 1;
 }
 
@@ -63,9 +65,18 @@ StackCheck::Failure& StackCheck::OnFailure() {
 
 bool ProtectedCall(lua_State* L, int nargs, int nresults) {
   const int function = lua_gettop(L) - nargs;
+  if (ScriptCall::TooDeep()) {
+    lua_settop(L, function - 1);
+    lua_pushliteral(L, "C stack overflow");
+    return false;
+  }
   lua_pushcfunction(L, Traceback);
   lua_insert(L, function);
-  const int status = lua_pcall(L, nargs, nresults, function);
+  int status;
+  {
+    ScriptCall call(L);
+    status = lua_pcall(L, nargs, nresults, function);
+  }
   lua_remove(L, function);
   return status == LUA_OK;
 }

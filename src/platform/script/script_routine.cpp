@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/script/call_budget.h"
+#include "platform/script/error_text.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/script_delegate.h"
 #include "platform/script/script_ref.h"
@@ -26,8 +28,12 @@ struct Wait {
 };
 
 void ReportCoroutineError(lua_State* L, lua_State* co) {
-  const char* message = lua_tostring(co, -1);
-  luaL_traceback(L, co, message ? message : "(error object is not a string)", 0);
+  // Rendered on the main state: a coroutine that failed runs nothing more, not even __tostring.
+  lua_xmove(co, L, 1);
+  PushErrorText(L, -1);
+  luaL_traceback(L, co, lua_tostring(L, -1), 0);
+  lua_replace(L, -3);
+  lua_pop(L, 1);
   detail::ReportScriptError(L);
   lua_settop(co, 0);
 }
@@ -75,7 +81,14 @@ Wait Resume(const ScriptRef& thread, std::optional<bool> held) {
   lua_pop(L, 1);
   if (held) lua_pushboolean(co, *held);
   int nres = 0;
-  const int status = lua_resume(co, nullptr, held ? 1 : 0, &nres);
+  int status = LUA_ERRRUN;
+  if (ScriptCall::TooDeep()) {
+    lua_pushliteral(co, "C stack overflow");
+  } else {
+    // From the thread that runs now, so that Lua's count of nested C calls goes on in this one.
+    ScriptCall call(co);
+    status = lua_resume(co, call.caller() ? call.caller() : L, held ? 1 : 0, &nres);
+  }
   if (status == LUA_OK) return {};
   if (status != LUA_YIELD) {
     ReportCoroutineError(L, co);
