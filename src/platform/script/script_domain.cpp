@@ -97,10 +97,9 @@ ScriptDomain::ScriptDomain(Listing listing, std::size_t memoryLimit) {
   RegisterValueTypeBinder(ColorBinder());
 }
 
-ScriptDomain::~ScriptDomain() { *static_cast<ScriptDomain**>(lua_getextraspace(state())) = nullptr; }
+ScriptDomain::~ScriptDomain() = default;
 
 ScriptDomain& ScriptDomain::From(lua_State* L) { return **static_cast<ScriptDomain**>(lua_getextraspace(L)); }
-ScriptDomain* ScriptDomain::Find(lua_State* L) { return *static_cast<ScriptDomain**>(lua_getextraspace(L)); }
 
 void ScriptDomain::LoadModule(std::span<const std::uint8_t> bytes, const std::string& name, bool allowBytecode) {
   lua_State* L = state();

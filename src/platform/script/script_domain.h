@@ -74,8 +74,6 @@ class ScriptDomain {
 
   // The domain whose state (or a coroutine of it) L is.
   static ScriptDomain& From(lua_State* L);
-  // As From, but null once the domain's destruction has begun (the state may outlive it briefly).
-  static ScriptDomain* Find(lua_State* L);
   lua_State* state() const { return core_->L; }
   // The listing; null unless made with Listing::On.
   ScriptApi* api() const { return api_.get(); }
