@@ -2,10 +2,11 @@
 // Builds what script code sees of a host class: a global table of static members
 // (`ResManager.LoadAsync`, `TimeManager.timestamp`), or the members of the instances of a host
 // type. Methods are plain fields; properties go through a getter (and a setter when writable).
-// Every function given here is one the wrapper made (a HostBinding: Bound<f>, HostFunction<fn>). Each member is
-// also listed in the domain's ScriptApi when it lists: a function the wrapper templates made describes itself,
-// a plain one is described by its declaration ("(data: string, pos?: integer): string, integer"
-// for a method, the type for a property) or stays "any".
+// Every function given here is a HostBinding, which only the catching wrapper makes (Bound<f>,
+// HostFunction<fn>). Each member is also listed in the domain's ScriptApi when it lists: one the
+// templates made from a C++ signature describes itself, a Bound<f> is described by its
+// declaration ("(data: string, pos?: integer): string, integer" for a method, the type for a
+// property) or stays "any".
 #include <string>
 #include <string_view>
 
