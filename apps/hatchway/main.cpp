@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "builtin_game.h"
+#include "launch/content_reload.h"
 #include "launch/launch_components.h"
 #include "launch/main.h"
 #include "launch/screen_watch.h"
@@ -27,6 +28,8 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/pointer_script.h"
 #include "script/script_runtime_manager.h"
+#include "services/common_util.h"
+#include "services/coroutine_manager.h"
 #include "services/time_manager.h"
 #include "player_options.h"
 #include "screen_output.h"
@@ -88,6 +91,11 @@ int main(int argc, char** argv) {
     eo.services.purchasing = std::make_shared<TestStore>(
         options->store.empty() ? TestStoreConfig{} : TestStoreConfig::Load(options->store), events);
     Engine engine(std::move(eo));
+    if (options->reload && CommonUtil::IsReleaseApk()) {
+      std::cerr << "hatchway: --reload is for development builds only; this is a release build (--platform android "
+                   "with a package identifier whose last part does not start with v_)\n";
+      return 1;
+    }
 
     for (std::size_t i = 0; i < options->timeServers.size() && i < TimeManager::hostAry.size(); ++i) {
       TimeManager::hostAry[i] = options->timeServers[i];
@@ -96,6 +104,7 @@ int main(int argc, char** argv) {
     PointerScript::Play(engine, input);
 
     bool scriptStepReached = false;
+    bool reloading = false;
     Main::onScriptStep = [&](const Main& main) {
       scriptStepReached = true;
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - processStart;
@@ -110,6 +119,16 @@ int main(int argc, char** argv) {
             main.server.c_str());
       }
       std::fflush(stdout);
+      // A boot whose game code did not start reaches this again after the retry tap.
+      if (!options->reload || reloading) return;
+      reloading = true;
+      if (!main.httpUrl) {
+        Log::Warning("hatchway: --reload: no content server listed, nothing to reload");
+        return;
+      }
+      CoroutineManager::AddCoroutine(ContentReload::Watch(
+          {*main.httpUrl, main.version, main.streamingAssetsFileList.value_or(std::vector<std::string>{})},
+          Main::StartupFunction()));
     };
 
     ScreenOutput output(engine, options->output);

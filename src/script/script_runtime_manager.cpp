@@ -63,6 +63,26 @@ bool IsBytecode(const std::vector<std::uint8_t>& module) {
 bool ScriptRuntimeManager::allowBytecode = HATCHWAY_ALLOW_BYTECODE;
 
 void ScriptRuntimeManager::Init(const std::string& startupFunc) {
+  LoadDomain();
+  Start(startupFunc);
+}
+
+void ScriptRuntimeManager::Reload(const std::string& startupFunc, const std::function<bool()>& beforeStart) {
+  std::unique_ptr<ScriptDomain> running = std::move(appdomain);
+  try {
+    LoadDomain();
+    appdomain->RunPendingModules();
+    if (beforeStart && !beforeStart()) throw ScriptError("the reload was refused before the game code started");
+  } catch (...) {
+    appdomain = std::move(running);
+    throw;
+  }
+  // Script values the host still holds from the old game read as dead from here on.
+  running.reset();
+  Start(startupFunc);
+}
+
+void ScriptRuntimeManager::LoadDomain() {
   // 1, 2: the module's bundle and its asset name.
   const ResItemPtr item = ResManager::resDict.Find(dllPath);
   if (!item) throw std::out_of_range(std::string("key not found in the resource catalogue: ") + dllPath);
@@ -104,6 +124,9 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
   } else {
     Log::Warning("CLRBindings not exists");
   }
+}
+
+void ScriptRuntimeManager::Start(const std::string& startupFunc) {
   // 11, 12
   const auto dot = startupFunc.rfind('.');
   if (dot == std::string::npos) throw std::out_of_range("argument out of range: no \".\" in the start-up function " + startupFunc);
