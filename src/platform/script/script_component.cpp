@@ -21,7 +21,7 @@ std::unique_ptr<ScriptRef> LookUp(const ScriptObject& obj, const char* name) {
 void ScriptComponent::SetScriptObject(std::shared_ptr<ScriptObject> instance, DomainHandle appdomain) {
   if (instance_ || !instance) return;
   instance_ = std::move(instance);
-  appdomain_ = appdomain;
+  appdomain_ = std::move(appdomain);
   awake_ = LookUp(*instance_, "Awake");
   start_ = LookUp(*instance_, "Start");
   update_ = LookUp(*instance_, "Update");
