@@ -47,7 +47,6 @@ struct BindingMaker {
 class HostBinding {
  public:
   constexpr HostBinding(std::nullptr_t) {}
-  lua_CFunction function() const { return f_; }
   ApiDescriber describe() const { return describe_; }
   // The first parameter described is the object a method is called on.
   bool selfListed() const { return selfListed_; }
