@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/core/sha256.h"
 #include "platform/net/http_client.h"
 #include "platform/storage/bundle_hash_list.h"

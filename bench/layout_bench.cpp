@@ -9,7 +9,7 @@
 
 #include "allocation_count.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/ui_components.h"
 

@@ -14,7 +14,7 @@
 #include "launch/launch_components.h"
 #include "launch/loading.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/java/desktop_java.h"
 #include "platform/storage/prefs.h"
 

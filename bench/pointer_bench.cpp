@@ -9,7 +9,7 @@
 
 #include "allocation_count.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

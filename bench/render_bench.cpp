@@ -5,7 +5,7 @@
 
 #include "platform/core/parallel_for.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/render/raster.h"
 #include "platform/render/text_render.h"
 #include "platform/render/ui_renderer.h"

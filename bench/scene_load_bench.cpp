@@ -11,7 +11,7 @@
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/scene_asset.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_manager.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_components.h"
 #include "support/zip_bundle.h"
 

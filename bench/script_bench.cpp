@@ -11,10 +11,10 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
-#include "platform/script/host_ref.h"
-#include "platform/script/script_domain.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
+#include "platform/lua/host_ref.h"
+#include "platform/lua/script_domain.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
 #include "services/time_manager.h"

@@ -8,8 +8,8 @@
 #include "launch/builtin_game_code.h"
 #include "launch/main.h"
 #include "platform/core/log.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/time.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/time.h"
 #include "services/coroutine_manager.h"
 #include "services/time_manager.h"
 

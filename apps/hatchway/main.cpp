@@ -18,7 +18,7 @@
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
 #include "platform/net/http_client.h"
-#include "platform/script/call_budget.h"
+#include "platform/lua/call_budget.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/events_log.h"
 #include "platform/services/test_ad_network.h"

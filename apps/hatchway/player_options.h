@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/application.h"
-#include "platform/engine/screen.h"
-#include "platform/script/call_budget.h"
+#include "platform/scene/application.h"
+#include "platform/scene/screen.h"
+#include "platform/lua/call_budget.h"
 #include "screen_output.h"
 
 namespace hatchway {

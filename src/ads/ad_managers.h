@@ -2,7 +2,7 @@
 // Starting the ad managers once the advertising service has initialised.
 #include <string>
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace hatchway {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/ref.h"
-#include "platform/engine/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
 #include "platform/services/ad_error.h"
 #include "platform/services/app_open_ad.h"
 

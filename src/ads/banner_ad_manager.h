@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/core/event.h"
-#include "platform/engine/component.h"
-#include "platform/engine/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "platform/services/banner_view.h"
 
 namespace hatchway {

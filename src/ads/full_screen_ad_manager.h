@@ -20,9 +20,9 @@
 
 #include "platform/core/delegate.h"
 #include "platform/core/event.h"
-#include "platform/engine/component.h"
-#include "platform/engine/ref.h"
-#include "platform/engine/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
 #include "platform/services/ad_error.h"
 
 namespace hatchway {

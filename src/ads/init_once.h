@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 
 namespace hatchway {
 

@@ -5,11 +5,11 @@
 #include "ads/banner_ad_manager.h"
 #include "ads/interstitial_ad_manager.h"
 #include "ads/rewarded_ad_manager.h"
-#include "platform/script/bind_enum.h"
-#include "platform/script/host_function.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_delegate.h"
-#include "platform/script/script_domain.h"
+#include "platform/lua/bind_enum.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_delegate.h"
+#include "platform/lua/script_domain.h"
 
 namespace hatchway {
 

@@ -3,7 +3,7 @@
 // events, the banner and the app-open ad, and the ad counters.
 #include "ads/interstitial_ad_result.h"
 #include "ads/rewarded_ad_result.h"
-#include "platform/script/script_value.h"
+#include "platform/lua/script_value.h"
 
 namespace hatchway {
 

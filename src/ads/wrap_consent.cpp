@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "platform/engine/engine.h"
-#include "platform/script/bind_enum.h"
-#include "platform/script/host_function.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_delegate.h"
-#include "platform/script/script_domain.h"
+#include "platform/lua/bind_enum.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_delegate.h"
+#include "platform/lua/script_domain.h"
 #include "platform/services/ad_service.h"
 
 namespace hatchway {

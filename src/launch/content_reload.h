@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/routine.h"
+#include "platform/scene/routine.h"
 
 namespace hatchway {
 

@@ -2,7 +2,7 @@
 
 #include "launch/loading.h"
 #include "launch/main.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/ui/ui_components.h"
 #include "services/coroutine_manager.h"
 #include "ui/ui_helper_components.h"

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/ref.h"
-#include "platform/engine/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
 
 namespace hatchway {
 

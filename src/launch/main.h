@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/core/enum_values.h"
-#include "platform/engine/component.h"
-#include "platform/engine/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
 #include "platform/net/web_request.h"
 #include "platform/services/ad_error.h"
 #include "resources/res_loaded_handler.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/engine/ref.h"
+#include "platform/scene/ref.h"
 
 namespace hatchway {
 

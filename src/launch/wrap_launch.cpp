@@ -4,11 +4,11 @@
 
 #include "launch/loading.h"
 #include "launch/main.h"
-#include "platform/script/bind_enum.h"
-#include "platform/script/host_function.h"
+#include "platform/lua/bind_enum.h"
+#include "platform/lua/host_function.h"
 #include "script/script_runtime_manager.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_domain.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_domain.h"
 
 namespace hatchway {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/script/module_signature.h"
+#include "platform/lua/module_signature.h"
 
 namespace hatchway {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/bundle/asset_kind.h"
-#include "platform/engine/routine.h"
+#include "platform/scene/routine.h"
 #include "resources/download_item.h"
 #include "resources/download_item_list.h"
 #include "resources/download_queue.h"

@@ -15,10 +15,10 @@
 #include "platform/storage/folder_lock.h"
 #include "platform/storage/paths.h"
 #include "platform/storage/prefs.h"
-#include "platform/script/host_function.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_delegate.h"
-#include "platform/script/script_domain.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_delegate.h"
+#include "platform/lua/script_domain.h"
 #include "resources/res_manager.h"
 
 namespace hatchway {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "platform/engine/scene_data.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_data.h"
+#include "platform/scene/scene_object.h"
 #include "platform/engine/wrap_engine.h"
-#include "platform/script/lua_boundary.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_component.h"
-#include "platform/script/script_domain.h"
-#include "platform/script/script_value.h"
+#include "platform/lua/lua_boundary.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_component.h"
+#include "platform/lua/script_domain.h"
+#include "platform/lua/script_value.h"
 
 namespace hatchway {
 

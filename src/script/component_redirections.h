@@ -7,7 +7,7 @@
 //   obj:AddComponent("Button")                  -- a host component, from the engine
 //
 // A missing, foreign or destroyed receiver raises a null-reference error into the script.
-#include "platform/script/lua_boundary.h"
+#include "platform/lua/lua_boundary.h"
 
 namespace hatchway {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/script/lua_boundary.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_delegate.h"
-#include "platform/script/script_object.h"
+#include "platform/lua/lua_boundary.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_delegate.h"
+#include "platform/lua/script_object.h"
 
 namespace hatchway {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/script_domain.h"
+#include "platform/lua/script_domain.h"
 
 namespace hatchway {
 

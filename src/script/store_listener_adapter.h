@@ -10,9 +10,9 @@
 // kept past a reset of its domain does nothing; a purchase reaching it stays pending.
 #include <memory>
 
-#include "platform/script/cross_binding_method.h"
-#include "platform/script/domain_handle.h"
-#include "platform/script/script_domain.h"
+#include "platform/lua/cross_binding_method.h"
+#include "platform/lua/domain_handle.h"
+#include "platform/lua/script_domain.h"
 #include "script/store_listener.h"
 #include "script/store_script_values.h"
 

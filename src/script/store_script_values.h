@@ -2,7 +2,7 @@
 // How the purchasing service's values cross into script.
 #include <memory>
 
-#include "platform/script/script_value.h"
+#include "platform/lua/script_value.h"
 #include "platform/services/store_listener_interface.h"
 
 namespace hatchway {

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "platform/engine/engine.h"
-#include "platform/script/bind_enum.h"
-#include "platform/script/host_function.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_delegate.h"
-#include "platform/script/script_domain.h"
+#include "platform/lua/bind_enum.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_delegate.h"
+#include "platform/lua/script_domain.h"
 #include "platform/services/purchasing_service.h"
 #include "script/store_listener_adapter.h"
 #include "script/store_script_values.h"

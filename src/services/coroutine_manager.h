@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/core/event.h"
-#include "platform/engine/component.h"
-#include "platform/engine/ref.h"
-#include "platform/engine/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
 #include "platform/core/res_loaded_handler.h"
 
 namespace hatchway {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/worker_task.h"
+#include "platform/scene/worker_task.h"
 #include "platform/net/resolver.h"
 #include "platform/net/udp_socket.h"
 #include "platform/services/analytics.h"

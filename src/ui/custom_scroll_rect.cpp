@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui/execute_events.h"
 
 namespace hatchway {

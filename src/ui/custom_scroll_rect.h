@@ -3,7 +3,7 @@
 // page): a drag that starts mostly along the other axis goes, for its whole length, to the nearest
 // enclosing CustomScrollRect, so the page still scrolls when the finger starts on the strip. Only
 // the routing of drag and wheel events differs from ScrollRect.
-#include "platform/engine/ref.h"
+#include "platform/scene/ref.h"
 #include "platform/ui/scroll_rect.h"
 
 namespace hatchway {

@@ -1,6 +1,6 @@
 #include "ui/persian_arabic_fix.h"
 
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui/text.h"
 
 namespace hatchway {

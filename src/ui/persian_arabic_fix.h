@@ -3,7 +3,7 @@
 // its object and below it that is active then gets its text shaped (joined letter forms, display
 // order, no vowel marks, Arabic-Indic digits). It runs once; texts set or activated later stay as
 // they are.
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/text/rtl_shaper.h"
 
 namespace hatchway {

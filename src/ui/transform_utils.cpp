@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 
 namespace hatchway {
 

@@ -2,9 +2,9 @@
 // One-call helpers on transform nodes for building and laying out screens. Every helper takes
 // a live node (not null). Those meant for user-interface nodes (anchored position, size delta,
 // ScaleTo, LayoutExpand) leave any other node as it is and log a warning.
-#include "platform/engine/math.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/scene/math.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/graphic.h"
 
 namespace hatchway {

@@ -7,7 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/delegate.h"
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/event_handlers.h"
 
 namespace hatchway {

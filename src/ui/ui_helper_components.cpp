@@ -1,6 +1,6 @@
 #include "ui/ui_helper_components.h"
 
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/ui/ui_components.h"
 #include "ui/custom_scroll_rect.h"
 #include "ui/persian_arabic_fix.h"

@@ -8,7 +8,7 @@
 #include "ads/ad_managers.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "services/coroutine_manager.h"
 #include "support/recording_analytics.h"
 #include "support/recording_attribution.h"

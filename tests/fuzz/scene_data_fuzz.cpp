@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/ui/ui_components.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,9 +7,9 @@
 #include <span>
 
 #include "platform/core/log.h"
-#include "platform/script/script_domain.h"
-#include "platform/script/script_error.h"
-#include "platform/script/value_types.h"
+#include "platform/lua/script_domain.h"
+#include "platform/lua/script_error.h"
+#include "platform/lua/value_types.h"
 
 namespace {
 

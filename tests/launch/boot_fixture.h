@@ -20,7 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "support/scripted_java.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/button.h"
 #include "platform/services/desktop_services.h"

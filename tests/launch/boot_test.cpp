@@ -1,6 +1,6 @@
 // The start sequence and the boot routine on the path without a content server.
 #include "boot_fixture.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
 #include "platform/services/test_ad_network.h"

@@ -4,7 +4,7 @@
 #include "launch/main.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "support/scripted_ad_service.h"
 
 namespace hatchway::test {

@@ -1,6 +1,6 @@
 // Reading the server list "http.dat" through a real file:// request.
 #include "boot_fixture.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace hatchway::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "launch/main.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/java/desktop_java.h"
 #include "platform/net/http_client.h"
 #include "platform/storage/prefs.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "launch/loading.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/render/png_file.h"
 #include "platform/render/text_render.h"
 #include "platform/render/ui_renderer.h"

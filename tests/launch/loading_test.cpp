@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "loading_fixture.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/ui/audio_listener.h"
 #include "platform/ui/button.h"
 

@@ -8,7 +8,7 @@
 #include "launch/launch_components.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/render/png_file.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include "launch/loading.h"
 #include "launch/main.h"
 #include "platform/core/log.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui/audio_listener.h"
 #include "launch/wrap_launch.h"
 #include "script/script_runtime_manager.h"

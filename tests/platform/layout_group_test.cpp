@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/ui/ui_components.h"
 #include "support/ui_screen.h"
 

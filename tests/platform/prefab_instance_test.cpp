@@ -1,13 +1,13 @@
 // A loaded prefab made into scene objects under a parent, woken as a loaded scene's objects are.
-#include "platform/engine/prefab_instance.h"
+#include "platform/scene/prefab_instance.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/scene_data.h"
 
 namespace hatchway {
 namespace {

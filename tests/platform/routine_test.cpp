@@ -1,4 +1,4 @@
-#include "platform/engine/routine.h"
+#include "platform/scene/routine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/worker_task.h"
+#include "platform/scene/worker_task.h"
 #include "support/step_until.h"
 
 namespace hatchway {

@@ -1,4 +1,4 @@
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include "platform/core/bounded_json.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/ref.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/ref.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {

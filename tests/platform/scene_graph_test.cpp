@@ -1,4 +1,4 @@
-#include "platform/engine/scene_graph.h"
+#include "platform/scene/scene_graph.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/ref.h"
-#include "platform/engine/transform.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/transform.h"
 
 namespace hatchway {
 namespace {

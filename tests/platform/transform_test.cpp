@@ -1,10 +1,10 @@
-#include "platform/engine/transform.h"
+#include "platform/scene/transform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 
 namespace hatchway {
 namespace {

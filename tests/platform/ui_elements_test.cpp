@@ -8,9 +8,9 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/ref.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/scene_data.h"
 #include "platform/ui/audio_listener.h"
 #include "platform/ui/button.h"
 #include "platform/ui/camera.h"

@@ -9,7 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/render/png_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

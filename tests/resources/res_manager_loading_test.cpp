@@ -8,7 +8,7 @@
 #include "platform/bundle/prefab_asset.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/core/log.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/net/web_request.h"
 #include "platform/render/png_file.h"
 #include "platform/ui/image.h"

@@ -7,7 +7,7 @@
 
 #include "launch/wrap_launch.h"
 #include "platform/core/log.h"
-#include "platform/script/script_domain.h"
+#include "platform/lua/script_domain.h"
 #include "script/script_runtime_manager.h"
 #include "platform/services/test_store.h"
 #include "platform/ui/ui_components.h"

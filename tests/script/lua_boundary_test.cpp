@@ -1,14 +1,14 @@
-#include "platform/script/lua_boundary.h"
+#include "platform/lua/lua_boundary.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <type_traits>
 
-#include "platform/script/host_function.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_domain.h"
-#include "platform/script/script_error.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_domain.h"
+#include "platform/lua/script_error.h"
 
 namespace hatchway {
 namespace {

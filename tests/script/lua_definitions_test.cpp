@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "launch/wrap_launch.h"
-#include "platform/script/host_function.h"
-#include "platform/script/lua_definitions.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_delegate.h"
-#include "platform/script/script_domain.h"
-#include "platform/script/script_error.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/lua_definitions.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_delegate.h"
+#include "platform/lua/script_domain.h"
+#include "platform/lua/script_error.h"
 #include "script/script_runtime_manager.h"
 
 namespace hatchway {

@@ -8,9 +8,9 @@
 
 #include "platform/core/log.h"
 #include "platform/core/stop_request.h"
-#include "platform/script/call_budget.h"
-#include "platform/script/script_domain.h"
-#include "platform/script/script_error.h"
+#include "platform/lua/call_budget.h"
+#include "platform/lua/script_domain.h"
+#include "platform/lua/script_error.h"
 #include "support/script_host.h"
 
 namespace hatchway {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/script/script_object.h"
+#include "platform/lua/script_object.h"
 #include "script/script_runtime_manager.h"
 #include "support/script_host.h"
 #include "support/scripted_store.h"

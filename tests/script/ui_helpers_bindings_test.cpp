@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/bundle/prefab_asset.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/script/host_ref.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/lua/host_ref.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"

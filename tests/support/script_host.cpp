@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/script/lua_boundary.h"
+#include "platform/lua/lua_boundary.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
 #include "support/zip_bundle.h"

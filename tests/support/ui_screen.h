@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_components.h"
 #include "ui/transform_utils.h"

@@ -10,7 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 

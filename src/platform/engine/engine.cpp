@@ -9,25 +9,13 @@ namespace hatchway {
 
 namespace {
 Engine* current = nullptr;
-
-Application WithDefaultPaths(Application app) {
-  if (app.dataPath.empty()) app.dataPath = std::filesystem::current_path();
-  if (app.streamingAssetsPath.empty()) app.streamingAssetsPath = app.dataPath / "package";
-  if (app.persistentDataPath.empty()) app.persistentDataPath = app.dataPath / "persistent";
-  return app;
-}
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : http_(std::move(options.http)),
-      prefs_(std::move(options.prefs)),
-      java_(std::move(options.java)),
-      app(WithDefaultPaths(std::move(options.app))),
-      screen(options.screen),
-      services(std::move(options.services)),
-      clock(options.virtualClock, options.clockStart),
-      resources(app.dataPath / "resources") {
-  if (current) throw std::logic_error("only one Engine may exist at a time");
+    : SceneContext({std::move(options.http), std::move(options.prefs), std::move(options.java)},
+                   std::move(options.app), options.screen, options.virtualClock, options.clockStart),
+      UiContext(scene),
+      services(std::move(options.services)) {
   current = this;
   Time::Reset();
 }
@@ -36,40 +24,12 @@ Engine::~Engine() {
   current = nullptr;
 }
 
-namespace {
-
-template <class T>
-T& Given(const std::shared_ptr<T>& part, const char* name) {
-  if (!part) throw std::logic_error(std::string("this engine was built without ") + name);
-  return *part;
-}
-
-}  // namespace
-
-HttpClient& Engine::http() const { return Given(http_, "an HTTP client"); }
-Prefs& Engine::prefs() const { return Given(prefs_, "a preferences store"); }
-JavaBridge& Engine::java() const { return Given(java_, "a Java bridge"); }
-
 Engine& Engine::Current() {
   if (!current) throw std::logic_error("no Engine is running");
   return *current;
 }
 
 bool Engine::HasCurrent() { return current != nullptr; }
-
-void Engine::PostToMain(std::function<void()> fn) {
-  std::lock_guard lock(postedMu_);
-  posted_.push_back(std::move(fn));
-}
-
-void Engine::DrainPosted() {
-  std::vector<std::function<void()>> work;
-  {
-    std::lock_guard lock(postedMu_);
-    work.swap(posted_);
-  }
-  for (auto& fn : work) fn();
-}
 
 void Engine::Step(float dt) {
   ++Time::frameCount;
@@ -86,7 +46,7 @@ void Engine::Step(float dt) {
   scene.UpdateAll();
   tweens.Advance(Time::deltaTime, Time::unscaledDeltaTime);
   layout.Run();
-  for (auto& hook : frameHooks_) hook(Time::deltaTime);
+  RunFrameHooks(Time::deltaTime);
   events.Process();
   scenes.Tick();
   scene.ProcessDestroyQueue();

@@ -1,27 +1,14 @@
 #pragma once
 // One engine per run: the scene graph, the frame loop, time, routines and the services the
 // system reaches through Engine::Current().
-#include <filesystem>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
 
-#include "platform/engine/application.h"
-#include "platform/engine/random.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/routine.h"
-#include "platform/engine/routine_scheduler.h"
-#include "platform/engine/scene_assets.h"
-#include "platform/engine/scene_graph.h"
-#include "platform/engine/scene_manager.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/time.h"
-#include "platform/engine/wall_clock.h"
+#include "platform/scene/scene_context.h"
 #include "platform/services/services.h"
-#include "platform/tween/tweens.h"
-#include "platform/ui/event_system.h"
-#include "platform/ui/layout_pass.h"
+#include "platform/tween/tween_context.h"
+#include "platform/ui/ui_context.h"
 
 namespace hatchway {
 
@@ -42,17 +29,12 @@ struct EngineOptions {
   Services services;
 };
 
-class Engine {
-  // First, so that they outlive the scene and its components.
-  std::shared_ptr<HttpClient> http_;
-  std::shared_ptr<Prefs> prefs_;
-  std::shared_ptr<JavaBridge> java_;
-
+// The parts each layer owns come from its context, lowest first: the scene's (which also keeps the
+// outside parts alive past the scene), the UI's, the tweens'.
+class Engine : public SceneContext, public UiContext, public TweenContext {
  public:
   explicit Engine(EngineOptions options = {});
   ~Engine();
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
 
   // The engine of this run; only one exists at a time.
   static Engine& Current();
@@ -65,39 +47,13 @@ class Engine {
   void RunRealtime(const std::function<bool()>& stop);
   // Pause and resume notifications of the host (the app sent to the background and back).
   void SetPaused(bool paused);
-  // Thread-safe: runs fn on the main thread at the start of the next frame.
-  void PostToMain(std::function<void()> fn);
-  // Per-frame hook for engine parts that advance with the frame loop (tweens, requests).
-  void AddFrameHook(std::function<void(float dt)> hook) { frameHooks_.push_back(std::move(hook)); }
 
-  // The outside parts given in the options; reading one that was not given throws
-  // std::logic_error naming it.
-  HttpClient& http() const;
-  Prefs& prefs() const;
-  JavaBridge& java() const;
-
-  Application app;
-  Screen screen;
   Services services;
-  Random random;
-  WallClock clock;
-  RoutineScheduler routines;
-  Tweens tweens;
-  SceneGraph scene{routines};
-  SceneManager scenes{*this};
-  EventSystem events{scene};
-  LayoutPass layout;
-  Resources resources;
-  SceneAssets sceneAssets{resources};
 
  private:
-  void DrainPosted();
   // The fixed steps that the frame's time has made due.
   void RunFixedSteps();
 
-  std::mutex postedMu_;
-  std::vector<std::function<void()>> posted_;
-  std::vector<std::function<void(float)>> frameHooks_;
   double fixedBacklog_ = 0;  // scaled time not yet covered by fixed steps
 };
 

@@ -1,14 +1,14 @@
 #include "platform/engine/wrap_engine.h"
 
 #include "platform/bundle/prefab_asset.h"
-#include "platform/engine/prefab_instance.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/time.h"
-#include "platform/engine/transform.h"
-#include "platform/script/host_function.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_domain.h"
+#include "platform/scene/prefab_instance.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/time.h"
+#include "platform/scene/transform.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_domain.h"
 
 namespace hatchway {
 

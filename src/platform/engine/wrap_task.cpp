@@ -1,9 +1,9 @@
 #include "platform/engine/wrap_task.h"
 
-#include "platform/script/host_function.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_delegate.h"
-#include "platform/script/script_domain.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_delegate.h"
+#include "platform/lua/script_domain.h"
 
 namespace hatchway {
 

@@ -4,8 +4,8 @@
 // have the shape "Action<Task>".
 #include <memory>
 
-#include "platform/engine/task.h"
-#include "platform/script/script_value.h"
+#include "platform/scene/task.h"
+#include "platform/lua/script_value.h"
 
 namespace hatchway {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 
 namespace hatchway {
 

@@ -3,7 +3,7 @@
 // pixel is drawn when its centre lies inside the shape.
 #include <cstdint>
 
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 #include "platform/render/bitmap.h"
 
 namespace hatchway {

@@ -10,8 +10,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/scene_context.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/render/raster.h"
 #include "platform/render/text_render.h"
 #include "platform/ui/canvas.h"
@@ -188,7 +188,7 @@ bool HasCanvasAbove(const SceneObject& obj) {
 }
 
 // Canvases that are the root of a tree to draw, in drawing order.
-std::vector<const Canvas*> RootCanvases(const Engine& engine) {
+std::vector<const Canvas*> RootCanvases(const SceneContext& engine) {
   std::vector<const Canvas*> out;
   for (auto* root : engine.scene.Roots()) {
     for (auto* canvas : root->GetComponentsInChildren<Canvas>()) {
@@ -201,7 +201,7 @@ std::vector<const Canvas*> RootCanvases(const Engine& engine) {
 
 }  // namespace
 
-const Bitmap& UiRenderer::Render(const Engine& engine, float scale) {
+const Bitmap& UiRenderer::Render(const SceneContext& engine, float scale) {
   const int width = std::max(1, static_cast<int>(std::lround(engine.screen.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(engine.screen.height * scale)));
   if (frame_.width() != width || frame_.height() != height) frame_ = Bitmap(width, height);

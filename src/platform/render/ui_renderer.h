@@ -11,7 +11,7 @@
 
 namespace hatchway {
 
-class Engine;
+class SceneContext;
 class Text;
 
 class UiRenderer {
@@ -20,7 +20,7 @@ class UiRenderer {
 
   // The engine's screen, scale pixels a screen pixel (the picture is the screen's size times
   // scale). Kept until the next call.
-  const Bitmap& Render(const Engine& engine, float scale = 1);
+  const Bitmap& Render(const SceneContext& engine, float scale = 1);
 
  private:
   FontSet& fonts_;

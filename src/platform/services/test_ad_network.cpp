@@ -1,6 +1,6 @@
 #include "platform/services/test_ad_network.h"
 
-#include "platform/engine/engine.h"
+#include "platform/scene/scene_context.h"
 
 namespace hatchway {
 
@@ -191,7 +191,7 @@ TestAdNetwork::TestAdNetwork(TestAdNetworkConfig config, std::shared_ptr<EventsL
     : config_(config), log_(std::move(log)), consentStatus_(config.consentStatus) {}
 
 void TestAdNetwork::After(float seconds, std::function<void()> fn) {
-  Engine::Current().routines.Start(CallAfter(seconds, std::move(fn)), nullptr);
+  SceneContext::Current().routines.Start(CallAfter(seconds, std::move(fn)), nullptr);
 }
 
 void TestAdNetwork::Record(const EventsLog::Fields& fields) {

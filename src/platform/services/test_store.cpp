@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/engine/engine.h"
+#include "platform/scene/scene_context.h"
 
 namespace hatchway {
 
@@ -14,7 +14,7 @@ Routine CallAfter(float seconds, std::function<void()> fn) {
 }
 
 void After(float seconds, std::function<void()> fn) {
-  Engine::Current().routines.Start(CallAfter(seconds, std::move(fn)), nullptr);
+  SceneContext::Current().routines.Start(CallAfter(seconds, std::move(fn)), nullptr);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
 
 namespace hatchway {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/engine/math.h"
-#include "platform/engine/ref.h"
+#include "platform/scene/math.h"
+#include "platform/scene/ref.h"
 #include "platform/tween/ease.h"
 
 namespace hatchway {

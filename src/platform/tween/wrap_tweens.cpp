@@ -1,10 +1,10 @@
 #include "platform/tween/wrap_tweens.h"
 
-#include "platform/engine/engine.h"
-#include "platform/script/host_function.h"
-#include "platform/script/script_class.h"
-#include "platform/script/script_delegate.h"
-#include "platform/script/script_domain.h"
+#include "platform/tween/tween_context.h"
+#include "platform/lua/host_function.h"
+#include "platform/lua/script_class.h"
+#include "platform/lua/script_delegate.h"
+#include "platform/lua/script_domain.h"
 
 namespace hatchway {
 
@@ -35,14 +35,14 @@ int To(lua_State* L) {
   const T endValue = Check<T>(L, 3);
   const float duration = Check<float>(L, 4);
   auto done = ToOptionalCallback<void()>(L, 5, "TweenCallback");
-  Tween t = Engine::Current().tweens.To<T>(get, set, endValue, duration);
+  Tween t = TweenContext::Current().tweens.To<T>(get, set, endValue, duration);
   if (done) t.OnComplete(done);
   lua_pushinteger(L, t.id());
   return 1;
 }
 
-int Kill(int id) { return Engine::Current().tweens.Kill(id); }
-bool IsActive(int id) { return Engine::Current().tweens.IsActive(id); }
+int Kill(int id) { return TweenContext::Current().tweens.Kill(id); }
+bool IsActive(int id) { return TweenContext::Current().tweens.IsActive(id); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the scene's sounds are heard; only its enabled flag matters to a silent player.
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace hatchway {
 

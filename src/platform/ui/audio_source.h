@@ -2,7 +2,7 @@
 // A sound source of the scene; the desktop player is silent, so it only holds its settings.
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace hatchway {
 

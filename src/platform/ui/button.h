@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/event.h"
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/event_handlers.h"
 
 namespace hatchway {

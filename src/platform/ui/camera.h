@@ -2,8 +2,8 @@
 // The camera a canvas is shown through; the screen is cleared to its background colour.
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/component.h"
-#include "platform/engine/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/math.h"
 #include "platform/ui/color_field.h"
 
 namespace hatchway {

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_context.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/scene_data.h"
 
 namespace hatchway {
 
@@ -16,7 +16,7 @@ void Canvas::FitScreen() {
     return;
   }
   if (rt->parent()) return;
-  const Screen& screen = Engine::Current().screen;
+  const Screen& screen = SceneContext::Current().screen;
   const Vector2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
   rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
   rt->sizeDelta = size;

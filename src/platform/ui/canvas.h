@@ -2,8 +2,8 @@
 // The root of a user-interface tree, shown on the screen through its camera. A canvas at the
 // root of the scene covers the screen: its rectangle is the screen in pixels, with its lower left
 // corner at the world origin, so world points of the tree are screen points.
-#include "platform/engine/component.h"
-#include "platform/engine/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "platform/ui/camera.h"
 
 namespace hatchway {

@@ -2,7 +2,7 @@
 // A colour field of scene data: [r, g, b] or [r, g, b, a], each 0 to 1.
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 
 namespace hatchway {
 

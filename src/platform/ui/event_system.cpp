@@ -1,11 +1,12 @@
 #include "platform/ui/event_system.h"
 
-#include "platform/engine/engine.h"
+#include "platform/scene/time.h"
+#include "platform/ui/ui_context.h"
 #include "platform/ui/execute_events.h"
 
 namespace hatchway {
 
-EventSystem& EventSystem::current() { return Engine::Current().events; }
+EventSystem& EventSystem::current() { return UiContext::Current().events; }
 
 void EventSystem::Process() {
   if (queue_.empty()) return;

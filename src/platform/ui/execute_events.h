@@ -2,7 +2,7 @@
 // Delivery of one pointer event to components: to the handlers on one object, or to the first
 // object up the hierarchy that has one. Only enabled components on active objects take events.
 // A handler that throws is logged at error level and the delivery goes on with the next one.
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui/event_handlers.h"
 
 namespace hatchway {

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/color_field.h"
 

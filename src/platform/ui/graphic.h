@@ -1,7 +1,7 @@
 #pragma once
 // A drawable user-interface element (an image, a text): a colour over its rectangle.
-#include "platform/engine/component.h"
-#include "platform/engine/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/math.h"
 
 namespace hatchway {
 

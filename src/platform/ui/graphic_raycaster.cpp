@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_graph.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/scene_graph.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_mask.h"

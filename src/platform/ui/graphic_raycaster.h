@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/ui/pointer_event_data.h"
 
 namespace hatchway {

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/scene_fields.h"
-#include "platform/engine/scene_object.h"
+#include "platform/ui/ui_context.h"
+#include "platform/scene/scene_fields.h"
+#include "platform/scene/scene_object.h"
 
 namespace hatchway {
 
@@ -35,7 +35,7 @@ Vector2 VectorField(const nlohmann::json& fields, const char* key, Vector2 fallb
 }  // namespace
 
 void LayoutGroup::Awake() {
-  Engine::Current().layout.Add(this);
+  UiContext::Current().layout.Add(this);
   // A loaded tree is whole when it wakes: laid out before its first frame is drawn.
   Layout();
 }

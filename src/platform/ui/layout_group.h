@@ -22,9 +22,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/engine/component.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/ref.h"
 #include "platform/ui/text.h"
 
 namespace hatchway {

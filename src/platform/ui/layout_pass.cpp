@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/rect_transform.h"
 #include "platform/ui/layout_group.h"
 
 namespace hatchway {

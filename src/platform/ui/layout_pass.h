@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/engine/ref.h"
+#include "platform/scene/ref.h"
 
 namespace hatchway {
 

@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/rect_transform.h"
+#include "platform/scene/scene_object.h"
 
 namespace hatchway {
 

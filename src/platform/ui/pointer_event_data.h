@@ -4,9 +4,9 @@
 // handler can keep a reference only for the length of its call.
 #include <string>
 
-#include "platform/engine/math.h"
-#include "platform/engine/ref.h"
-#include "platform/engine/scene_object.h"
+#include "platform/scene/math.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/scene_object.h"
 
 namespace hatchway {
 

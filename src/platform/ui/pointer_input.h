@@ -3,7 +3,7 @@
 // or keyboard input for the selected element (Type: text typed into it; Enter: the edit ends).
 #include <string>
 
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 #include "platform/ui/pointer_event_data.h"
 
 namespace hatchway {

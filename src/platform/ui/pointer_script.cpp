@@ -5,8 +5,9 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/engine/engine.h"
+#include "platform/scene/scene_context.h"
 #include "platform/storage/input_file.h"
+#include "platform/ui/ui_context.h"
 
 namespace hatchway {
 namespace {
@@ -104,9 +105,9 @@ PointerScript PointerScript::Load(const std::filesystem::path& file) {
   return Parse(text, file.string());
 }
 
-void PointerScript::Play(Engine& engine, PointerScript script) {
+void PointerScript::Play(SceneContext& run, PointerScript script) {
   auto state = std::make_shared<std::pair<PointerScript, std::size_t>>(std::move(script), 0);
-  engine.AddFrameHook([state, &events = engine.events](float) {
+  run.AddFrameHook([state, &events = UiContext::Current().events](float) {
     auto& [s, next] = *state;
     while (next < s.inputs_.size() && s.inputs_[next].time <= Time::unscaledTime) events.Feed(s.inputs_[next++].input);
   });

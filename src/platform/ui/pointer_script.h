@@ -25,7 +25,7 @@
 
 namespace hatchway {
 
-class Engine;
+class SceneContext;
 
 // Names the file and line and what is wrong there.
 class PointerScriptError : public std::runtime_error {
@@ -45,7 +45,7 @@ class PointerScript {
 
   const std::vector<TimedPointerInput>& inputs() const { return inputs_; }
   // Feeds each input to the engine's event system in the frame its time comes.
-  static void Play(Engine& engine, PointerScript script);
+  static void Play(SceneContext& run, PointerScript script);
 
  private:
   std::vector<TimedPointerInput> inputs_;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/scene_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace hatchway {
 

@@ -4,8 +4,8 @@
 // they have in common. The clip is the rectangle's bounds on the screen (a turned mask clips to
 // the upright box around it). showMaskGraphic false hides the object's own graphic; it still
 // takes hits.
-#include "platform/engine/component.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/scene/component.h"
+#include "platform/scene/rect_transform.h"
 
 namespace hatchway {
 

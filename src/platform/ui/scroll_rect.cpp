@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/scene_data.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/time.h"
+#include "platform/scene/scene_data.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/time.h"
 #include "platform/ui/rect_mask.h"
 
 namespace hatchway {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/scene_fields.h"
+#include "platform/scene/scene_fields.h"
 
 namespace hatchway {
 

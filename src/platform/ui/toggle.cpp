@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 
 namespace hatchway {
 

@@ -6,8 +6,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/event.h"
-#include "platform/engine/component.h"
-#include "platform/engine/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "platform/ui/event_handlers.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/node_path.h"

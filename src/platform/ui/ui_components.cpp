@@ -1,6 +1,6 @@
 #include "platform/ui/ui_components.h"
 
-#include "platform/engine/scene_data.h"
+#include "platform/scene/scene_data.h"
 #include "platform/ui/audio_listener.h"
 #include "platform/ui/audio_source.h"
 #include "platform/ui/button.h"

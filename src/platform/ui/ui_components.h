@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/scene_fields.h"
+#include "platform/scene/scene_fields.h"
 
 namespace hatchway {
 
