@@ -1,11 +1,10 @@
 #include "platform/render/window.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "platform/render/sdl_library.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -43,11 +42,12 @@ struct Window::Sdl {
 
   ~Sdl() {
     IgnoreLibraryLeaks ignore;
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
+    const auto& sdl = SdlLibrary::Get();
+    if (texture) sdl.DestroyTexture(texture);
+    if (renderer) sdl.DestroyRenderer(renderer);
+    if (window) sdl.DestroyWindow(window);
     // All of SDL, not only its video part: that also lets go of its connection to the session bus.
-    SDL_Quit();
+    sdl.Quit();
   }
 };
 
@@ -58,30 +58,31 @@ Window::Window(const std::string& title, int width, int height) : width_(width),
         "or under a virtual display (xvfb-run)");
   }
   IgnoreLibraryLeaks ignore;
+  const auto& sdl = SdlLibrary::Get();
   // The player keeps its own interrupt handling.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("cannot open a window: ") + sdl.GetError());
   }
   sdl_ = std::make_unique<Sdl>();
   SDL_Rect desk{0, 0, width, height};
-  if (SDL_GetDisplayUsableBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0) {
+  if (sdl.GetDisplayUsableBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0) {
     // A margin for the window's frame and title.
     scale_ = std::min({1.0f, 0.95f * desk.w / width, 0.9f * desk.h / height});
   }
   const int w = std::max(1, static_cast<int>(width * scale_)), h = std::max(1, static_cast<int>(height * scale_));
   sdl_->window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+      sdl.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
   // Frames are drawn already: the renderer only copies and scales them, no graphics driver needed.
-  if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (sdl_->window) sdl_->renderer = sdl.CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl_->renderer) {
     sdl_->texture =
-        SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+        sdl.CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
   }
-  if (!sdl_->texture) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  if (!sdl_->texture) throw std::runtime_error(std::string("cannot open a window: ") + sdl.GetError());
   // Frames are shown as they are, not blended over the window's last contents.
-  SDL_SetTextureBlendMode(sdl_->texture, SDL_BLENDMODE_NONE);
+  sdl.SetTextureBlendMode(sdl_->texture, SDL_BLENDMODE_NONE);
 }
 
 Window::~Window() = default;
@@ -89,19 +90,21 @@ Window::~Window() = default;
 void Window::Present(const Bitmap& frame) {
   if (frame.width() != width_ || frame.height() != height_) throw std::invalid_argument("frame of the wrong size");
   IgnoreLibraryLeaks ignore;
-  SDL_UpdateTexture(sdl_->texture, nullptr, frame.pixels().data(), width_ * 4);
-  SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
-  SDL_RenderPresent(sdl_->renderer);
+  const auto& sdl = SdlLibrary::Get();
+  sdl.UpdateTexture(sdl_->texture, nullptr, frame.pixels().data(), width_ * 4);
+  sdl.RenderClear(sdl_->renderer);
+  sdl.RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+  sdl.RenderPresent(sdl_->renderer);
 }
 
 bool Window::Poll(std::vector<PointerInput>& input) {
   IgnoreLibraryLeaks ignore;
+  const auto& sdl = SdlLibrary::Get();
   bool open = true;
   // Window pixels from the top left to screen points from the bottom left.
   auto at = [&](int x, int y) { return Vector2{x / scale_, height_ - y / scale_}; };
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdl.PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         open = false;
@@ -124,7 +127,7 @@ bool Window::Poll(std::vector<PointerInput>& input) {
         break;
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        sdl.GetMouseState(&x, &y);
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         const Vector2 turned{e.wheel.preciseX * flip, e.wheel.preciseY * flip};
         input.push_back({PointerInput::Action::Wheel, at(x, y), turned, InputButton::Left, {}});
@@ -139,9 +142,10 @@ bool Window::Poll(std::vector<PointerInput>& input) {
 
 unsigned long Window::x11Window() const {
   IgnoreLibraryLeaks ignore;
+  const auto& sdl = SdlLibrary::Get();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(sdl_->window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  if (!sdl.GetWindowWMInfo(sdl_->window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   return info.info.x11.window;
 }
 
