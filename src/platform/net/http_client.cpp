@@ -1,7 +1,5 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -12,6 +10,7 @@
 
 #include "platform/net/body_hasher.h"
 #include "platform/net/body_sync_worker.h"
+#include "platform/net/curl_library.h"
 #include "platform/net/resumed_body.h"
 #include "platform/net/web_request_state.h"
 
@@ -75,9 +74,9 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     if (!state.partial.empty() && !state.bodyTarget.empty()) {
       // Sets the length with the kept bytes in it: progress must never see the rest's alone.
       long status = 0;
-      curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+      Curl().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
       TakeTheAnswer(state, transfer.easy, status);
-    } else if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+    } else if (Curl().easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
       state.expected.store(length, std::memory_order_relaxed);
     }
   }
@@ -170,17 +169,17 @@ struct HttpClient::Impl {
 
 HttpClient::Impl::Impl() {
   // Once per process, before any thread uses curl; never undone, other clients may follow.
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  static const CURLcode initialised = Curl().global_init(CURL_GLOBAL_DEFAULT);
   if (initialised != CURLE_OK) throw std::runtime_error("curl_global_init failed");
-  multi = curl_multi_init();
+  multi = Curl().multi_init();
   if (multi == nullptr) throw std::runtime_error("curl_multi_init failed");
-  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
+  Curl().multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
   thread = std::thread([this] { Run(); });
 }
 
 HttpClient::Impl::~Impl() {
   Stop();
-  curl_multi_cleanup(multi);
+  Curl().multi_cleanup(multi);
 }
 
 void HttpClient::Impl::Stop() {
@@ -188,7 +187,7 @@ void HttpClient::Impl::Stop() {
     std::lock_guard lock(mu);
     stopping = true;
   }
-  curl_multi_wakeup(multi);
+  Curl().multi_wakeup(multi);
   if (thread.joinable()) thread.join();
   syncs.Stop();
   hashers.Stop();
@@ -205,12 +204,12 @@ void HttpClient::Impl::Run() {
     for (auto& state : fresh) Start(std::move(state));
     DropAborted();
     int running = 0;
-    curl_multi_perform(multi, &running);
+    Curl().multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
       if (msg->msg == CURLMSG_DONE) Complete(msg->easy_handle, msg->data.result);
     }
-    curl_multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
+    Curl().multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
   }
   for (auto& transfer : active_) {
     transfer->state->Finish(WebRequestResult::ConnectionError, 0, "The HTTP client was shut down");
@@ -228,34 +227,34 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   if (state->done.load(std::memory_order_acquire)) return;  // aborted before it got here
   auto transfer = std::make_unique<Transfer>();
   transfer->state = std::move(state);
-  CURL* easy = curl_easy_init();
+  CURL* easy = Curl().easy_init();
   if (easy == nullptr) {
     transfer->state->Finish(WebRequestResult::ConnectionError, 0, "curl_easy_init failed");
     return;
   }
   transfer->easy = easy;
   transfer->hasher = &hashers;
-  curl_easy_setopt(easy, CURLOPT_URL, transfer->state->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  Curl().easy_setopt(easy, CURLOPT_URL, transfer->state->url.c_str());
+  Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
   // A server may send us elsewhere on the web, never into the local file system.
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(transfer->state->timeout));
+  Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  Curl().easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(transfer->state->timeout));
   // Refuses an announced length past the limit before any of the body comes.
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+  Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(std::min<std::uint64_t>(transfer->state->maxBytes,
                                                                    std::numeric_limits<curl_off_t>::max())));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
+  Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+  Curl().easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
   if (!transfer->state->partial.empty()) transfer->headers = AskForTheRest(*transfer->state, easy);
-  if (const CURLMcode added = curl_multi_add_handle(multi, easy); added != CURLM_OK) {
-    transfer->state->Finish(WebRequestResult::ConnectionError, 0, curl_multi_strerror(added));
-    curl_easy_cleanup(easy);
+  if (const CURLMcode added = Curl().multi_add_handle(multi, easy); added != CURLM_OK) {
+    transfer->state->Finish(WebRequestResult::ConnectionError, 0, Curl().multi_strerror(added));
+    Curl().easy_cleanup(easy);
     return;
   }
   active_.push_back(std::move(transfer));
@@ -267,7 +266,7 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   if (it == active_.end()) return;
   Transfer& transfer = **it;
   long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   AfterTransfer(*transfer.state, status);
   if (code == CURLE_OK && status < 400 && !CheckDigest(*transfer.state, status, hashers)) {
     // Refused: its file is dropped unwritten.
@@ -286,7 +285,7 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   } else {
     const char* text = !transfer.state->fileError.empty() ? transfer.state->fileError.c_str()
                        : transfer.errorText[0] != '\0'    ? transfer.errorText
-                                                           : curl_easy_strerror(code);
+                                                           : Curl().easy_strerror(code);
     transfer.state->Finish(Classify(code), status, text);
   }
   Release(transfer);
@@ -302,10 +301,10 @@ void HttpClient::Impl::DropAborted() {
 }
 
 void HttpClient::Impl::Release(Transfer& transfer) {
-  curl_multi_remove_handle(multi, transfer.easy);
-  curl_easy_cleanup(transfer.easy);
+  Curl().multi_remove_handle(multi, transfer.easy);
+  Curl().easy_cleanup(transfer.easy);
   transfer.easy = nullptr;
-  curl_slist_free_all(transfer.headers);
+  Curl().slist_free_all(transfer.headers);
   transfer.headers = nullptr;
 }
 
@@ -321,10 +320,10 @@ void Submit(HttpClient::Impl& client, std::shared_ptr<State> state) {
     state->Finish(WebRequestResult::ConnectionError, 0, "The HTTP client was shut down");
     return;
   }
-  curl_multi_wakeup(client.multi);
+  Curl().multi_wakeup(client.multi);
 }
 
-void Wake(HttpClient::Impl& client) { curl_multi_wakeup(client.multi); }
+void Wake(HttpClient::Impl& client) { Curl().multi_wakeup(client.multi); }
 
 HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {}
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/net/curl_library.h"
+
 namespace hatchway {
 
 namespace fs = std::filesystem;
@@ -28,7 +30,7 @@ void Drop(const fs::path& partial) {
 
 std::string Header(CURL* easy, const char* name) {
   curl_header* header = nullptr;
-  if (curl_easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header) return {};
+  if (Curl().easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header) return {};
   return header->value;
 }
 
@@ -64,9 +66,9 @@ curl_slist* AskForTheRest(State& state, CURL* easy) {
   }
   state.kept = size;
   const std::string range = std::to_string(size) + "-";
-  curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());  // curl copies it
-  curl_slist* headers = curl_slist_append(nullptr, ("If-Range: " + validator).c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  Curl().easy_setopt(easy, CURLOPT_RANGE, range.c_str());  // curl copies it
+  curl_slist* headers = Curl().slist_append(nullptr, ("If-Range: " + validator).c_str());
+  Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   // Progress shows the kept bytes from the start.
   state.received.store(size, std::memory_order_relaxed);
   state.expected.store(static_cast<std::int64_t>(state.maxBytes), std::memory_order_relaxed);
@@ -75,7 +77,7 @@ curl_slist* AskForTheRest(State& state, CURL* easy) {
 
 bool TakeTheAnswer(State& state, CURL* easy, long status) {
   curl_off_t length = -1;
-  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  Curl().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (status >= 400) {
     // An error page is no part of the bundle.
     state.bodyTarget.clear();
