@@ -1,12 +1,9 @@
 #include "platform/render/font_set.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
-
 #include <stdexcept>
 #include <unordered_map>
+
+#include "platform/render/font_libraries.h"
 
 namespace hatchway {
 
@@ -34,37 +31,37 @@ struct FontSet::Impl {
   Face& Sized(int face, int size64) {
     Face& f = faces.at(static_cast<std::size_t>(face));
     if (f.size64 != size64) {
-      if (FT_Set_Char_Size(f.ft, 0, size64, 72, 72) != 0) throw std::runtime_error("font size not available");
-      hb_ft_font_changed(f.hb);
+      if (Fonts().FT_Set_Char_Size(f.ft, 0, size64, 72, 72) != 0) throw std::runtime_error("font size not available");
+      Fonts().hb_ft_font_changed(f.hb);
       f.size64 = size64;
     }
     return f;
   }
 
   ~Impl() {
-    if (buffer) hb_buffer_destroy(buffer);
+    if (buffer) Fonts().hb_buffer_destroy(buffer);
     for (auto& f : faces) {
-      if (f.hb) hb_font_destroy(f.hb);
-      if (f.ft) FT_Done_Face(f.ft);
+      if (f.hb) Fonts().hb_font_destroy(f.hb);
+      if (f.ft) Fonts().FT_Done_Face(f.ft);
     }
-    if (library) FT_Done_FreeType(library);
+    if (library) Fonts().FT_Done_FreeType(library);
   }
 };
 
 FontSet::FontSet(const std::vector<FontFile>& files) : impl_(std::make_unique<Impl>()) {
-  if (FT_Init_FreeType(&impl_->library) != 0) throw std::runtime_error("FreeType did not start");
+  if (Fonts().FT_Init_FreeType(&impl_->library) != 0) throw std::runtime_error("FreeType did not start");
   for (const auto& file : files) {
     Face f;
-    if (FT_New_Face(impl_->library, file.path.c_str(), file.index, &f.ft) != 0) {
+    if (Fonts().FT_New_Face(impl_->library, file.path.c_str(), file.index, &f.ft) != 0) {
       throw std::runtime_error("font " + file.path.string() + " (face " + std::to_string(file.index) +
                                ") cannot be read: run scripts/install-deps (Debian package " + file.package + ")");
     }
-    f.hb = hb_ft_font_create_referenced(f.ft);
-    hb_ft_font_set_load_flags(f.hb, kLoadFlags);
+    f.hb = Fonts().hb_ft_font_create_referenced(f.ft);
+    Fonts().hb_ft_font_set_load_flags(f.hb, kLoadFlags);
     impl_->faces.push_back(f);
   }
   if (impl_->faces.empty()) throw std::runtime_error("no fonts to draw text with");
-  impl_->buffer = hb_buffer_create();
+  impl_->buffer = Fonts().hb_buffer_create();
 }
 
 FontSet::~FontSet() = default;
@@ -87,7 +84,7 @@ FontSet& FontSet::System() {
 int FontSet::faceCount() const { return static_cast<int>(impl_->faces.size()); }
 
 bool FontSet::Has(int face, char32_t c) const {
-  return FT_Get_Char_Index(impl_->faces.at(static_cast<std::size_t>(face)).ft, c) != 0;
+  return Fonts().FT_Get_Char_Index(impl_->faces.at(static_cast<std::size_t>(face)).ft, c) != 0;
 }
 
 int FontSet::FaceFor(char32_t c) const {
@@ -99,16 +96,16 @@ int FontSet::FaceFor(char32_t c) const {
 std::vector<ShapedGlyph> FontSet::Shape(int face, int size64, std::span<const char32_t> text) {
   Face& f = impl_->Sized(face, size64);
   hb_buffer_t* buf = impl_->buffer;
-  hb_buffer_reset(buf);
-  hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+  Fonts().hb_buffer_reset(buf);
+  Fonts().hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
                       static_cast<int>(text.size()));
-  hb_buffer_guess_segment_properties(buf);
-  hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
-  hb_buffer_set_flags(buf, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
-  hb_shape(f.hb, buf, nullptr, 0);
+  Fonts().hb_buffer_guess_segment_properties(buf);
+  Fonts().hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+  Fonts().hb_buffer_set_flags(buf, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+  Fonts().hb_shape(f.hb, buf, nullptr, 0);
   unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+  const hb_glyph_info_t* info = Fonts().hb_buffer_get_glyph_infos(buf, &count);
+  const hb_glyph_position_t* pos = Fonts().hb_buffer_get_glyph_positions(buf, &count);
   std::vector<ShapedGlyph> out(count);
   for (unsigned i = 0; i < count; ++i) {
     out[i] = {info[i].codepoint, info[i].cluster, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset};
@@ -121,7 +118,7 @@ const GlyphImage& FontSet::Render(int face, std::uint32_t glyph, int size64) {
   if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;
   Face& f = impl_->Sized(face, size64);
   GlyphImage image;
-  if (FT_Load_Glyph(f.ft, glyph, kLoadFlags) == 0 && FT_Render_Glyph(f.ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+  if (Fonts().FT_Load_Glyph(f.ft, glyph, kLoadFlags) == 0 && Fonts().FT_Render_Glyph(f.ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
     const FT_Bitmap& bm = f.ft->glyph->bitmap;
     image.left = f.ft->glyph->bitmap_left;
     image.top = f.ft->glyph->bitmap_top;
@@ -144,7 +141,7 @@ FontSet::LineMetrics FontSet::Metrics(int size64) {
   const Face& f = impl_->Sized(0, size64);
   const FT_Size_Metrics& m = f.ft->size->metrics;
   // Scaled from the design units: the size's own metrics are rounded to whole pixels.
-  auto scale = [&](long units) { return static_cast<int>(FT_MulFix(units, m.y_scale)); };
+  auto scale = [&](long units) { return static_cast<int>(Fonts().FT_MulFix(units, m.y_scale)); };
   return {scale(f.ft->ascender), scale(-f.ft->descender), scale(f.ft->height)};
 }
 
