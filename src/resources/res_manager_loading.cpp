@@ -104,8 +104,7 @@ ResAsyncResultPtr ResManager::LoadAbForGame() {
     ++state->finished;
     if (!done) state->error = true;
     if (state->finished != state->total) return;
-    result->isLoading = false;
-    result->obj = MakeBox(!state->error);
+    result->SetObj(MakeBox(!state->error));
   });
   for (const auto& item : resItemList) {
     if (item->level == 3 || item->abFileExists) continue;

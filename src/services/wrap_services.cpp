@@ -1,6 +1,8 @@
 #include "services/wrap_services.h"
 
 #include "platform/core/binary_reader.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/prefs.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_delegate.h"
@@ -32,6 +34,33 @@ int ReadStringx(lua_State* L) {
   return 2;
 }
 
+// The preferences store the launcher reads. A write that fails is an error line and counted as
+// the launcher's are: the player ends such a run with exit status 2.
+Prefs& Store() { return Engine::Current().prefs(); }
+// The store keeps 32-bit integers: a wider Lua integer is refused rather than cut.
+int CheckStoredInt(lua_State* L, int idx) {
+  const auto v = Check<std::int64_t>(L, idx);
+  if (v < INT32_MIN || v > INT32_MAX) ThrowBadArgument(L, idx, "integer from -2147483648 to 2147483647");
+  return static_cast<int>(v);
+}
+int PrefsGetInt(lua_State* L) {
+  const std::string key = Check<std::string>(L, 1);
+  const int fallback = lua_isnoneornil(L, 2) ? 0 : CheckStoredInt(L, 2);
+  Push(L, Store().GetInt(key, fallback));
+  return 1;
+}
+std::string PrefsGetString(std::string key, std::optional<std::string> fallback) {
+  return Store().GetString(key, fallback.value_or(""));
+}
+int PrefsSetInt(lua_State* L) {
+  const std::string key = Check<std::string>(L, 1);
+  Store().SetInt(key, CheckStoredInt(L, 2));
+  return 0;
+}
+void PrefsSetString(std::string key, std::string value) { Store().SetString(key, value); }
+bool PrefsHasKey(std::string key) { return Store().HasKey(key); }
+void PrefsDeleteKey(std::string key) { Store().DeleteKey(key); }
+
 }  // namespace
 
 void WrapServices(ScriptDomain& domain) {
@@ -62,6 +91,14 @@ void WrapServices(ScriptDomain& domain) {
       .Method("GetTimezoneName", HostFunction<&DeviceUtils::GetTimezoneName>);
 
   ScriptClass::Static(domain, "BinaryReaderUtils").Method("ReadStringx", Bound<ReadStringx>);
+
+  ScriptClass::Static(domain, "Prefs")
+      .Method("GetInt", Bound<PrefsGetInt>)
+      .Method("GetString", HostFunction<&PrefsGetString>)
+      .Method("SetInt", Bound<PrefsSetInt>)
+      .Method("SetString", HostFunction<&PrefsSetString>)
+      .Method("HasKey", HostFunction<&PrefsHasKey>)
+      .Method("DeleteKey", HostFunction<&PrefsDeleteKey>);
 }
 
 }  // namespace hatchway

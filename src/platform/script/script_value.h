@@ -93,17 +93,17 @@ struct ScriptValue<std::string> {
   static std::string Check(lua_State* L, int idx) { return std::string(ScriptValue<std::string_view>::Check(L, idx)); }
 };
 
-// nil for nullopt.
-template <>
-struct ScriptValue<std::optional<std::string>> {
-  static constexpr const char* name = "string";
-  static void Push(lua_State* L, const std::optional<std::string>& v) {
-    if (v) ScriptValue<std::string>::Push(L, *v);
+// An argument that may be left out or nil, and a result that may be nil.
+template <class T>
+struct ScriptValue<std::optional<T>> {
+  static constexpr const char* name = ScriptValue<T>::name;
+  static void Push(lua_State* L, const std::optional<T>& v) {
+    if (v) ScriptValue<T>::Push(L, *v);
     else lua_pushnil(L);
   }
-  static std::optional<std::string> Check(lua_State* L, int idx) {
+  static std::optional<T> Check(lua_State* L, int idx) {
     if (lua_isnoneornil(L, idx)) return std::nullopt;
-    return ScriptValue<std::string>::Check(L, idx);
+    return ScriptValue<T>::Check(L, idx);
   }
 };
 
