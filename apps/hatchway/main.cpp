@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     eo.http = std::make_shared<HttpClient>();
     prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
     eo.prefs = prefs;
-    eo.java = std::make_shared<DesktopJava>();
     events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
+    eo.java = std::make_shared<DesktopJava>("/etc", LoggedVibrator(events));
     eo.services = MakeDesktopServices(events);
     eo.services.ads = std::make_shared<TestAdNetwork>(
         options->ads.empty() ? TestAdNetworkConfig{} : TestAdNetworkConfig::Load(options->ads), events);

@@ -209,6 +209,9 @@ void Loading::RemoveAudioListener() {
 
 void Loading::ClearLoading() {
   if (!destroyObjectList) return;
+  // Off the screen at once, though its objects go only 0.1 s later: nothing of it shows after
+  // the game has cleared it.
+  if (SceneObject* canvas = destroyObjectList->front().get()) canvas->SetActive(false);
   for (const auto& obj : *destroyObjectList)
     if (obj) SceneObject::Destroy(obj.get(), 0.1f);
   destroyObjectList.reset();
