@@ -36,7 +36,7 @@ void NewKey(std::string& privatePem, std::string& publicPem) {
 
 }  // namespace
 
-ScriptHost::ScriptHost() {
+ScriptHost::ScriptHost(EngineParts parts) : res(std::move(parts)) {
   ScriptRuntimeManager::Reset();
   std::string unused;
   NewKey(privatePem_, publicPem_);
