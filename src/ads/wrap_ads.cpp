@@ -32,7 +32,11 @@ void RemoveListener(Action a) {
 class AdEvent final : public Object {
  public:
   explicit AdEvent(Event& event) : event(&event) {}
-  void AddListener(Action a) { *event += std::move(a); }
+  // A nil listener would fail every later raise of the event, far from the call that added it.
+  void AddListener(Action a) {
+    if (!a) throw ScriptError("bad argument #2 (function expected, got nil)");
+    *event += std::move(a);
+  }
   void RemoveListener(Action a) { *event -= a; }
   void RemoveAllListeners() { event->Clear(); }
   std::size_t listenerCount() const { return event->Count(); }
