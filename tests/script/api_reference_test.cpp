@@ -6,21 +6,39 @@
 #include "platform/core/log.h"
 #include "platform/services/test_store.h"
 #include "platform/ui/ui_components.h"
+#include "resources/res_manager.h"
 #include "support/script_host.h"
+#include "support/step_until.h"
 
 namespace hatchway {
 namespace {
 
-// The nth Lua block (from 0) of the reference for game teams.
-std::string ExampleModule(int n = 0) {
+// The reference for game teams.
+std::string Reference() {
   std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/docs/game-module-api.md");
   std::stringstream text;
   text << in.rdbuf();
-  const std::string doc = text.str();
+  return text.str();
+}
+
+// The nth Lua block (from 0) of the reference.
+std::string ExampleModule(int n = 0) {
+  const std::string doc = Reference();
   std::size_t begin = std::string::npos, from = 0;
   for (int i = 0; i <= n; ++i, from = begin + 7)
     if ((begin = doc.find("```lua\n", from)) == std::string::npos) return "";
   const auto end = doc.find("```", begin + 7);
+  if (end == std::string::npos) return "";
+  return doc.substr(begin + 7, end - begin - 7);
+}
+
+// The first Lua block after the heading.
+std::string ExampleUnder(const std::string& heading) {
+  const std::string doc = Reference();
+  const auto at = doc.find("\n" + heading + "\n");
+  if (at == std::string::npos) return "";
+  const auto begin = doc.find("```lua\n", at);
+  const auto end = begin == std::string::npos ? begin : doc.find("```", begin + 7);
   if (end == std::string::npos) return "";
   return doc.substr(begin + 7, end - begin - 7);
 }
@@ -75,6 +93,24 @@ TEST(ApiReferenceTest, TheExampleOfTasksRestoresAndElementEventsRunsAsWritten) {
   }
   EXPECT_FALSE(log.Contains(LogLevel::Info, "Example: sound off"));
   EXPECT_FALSE(log.Contains(LogLevel::Info, "Example: owned coins_100"));
+  for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
+}
+
+TEST(ApiReferenceTest, TheExampleOfSettingsPauseAndTheCatalogueRunsAsWritten) {
+  const std::string module = ExampleUnder("## Settings, the player's return and the catalogue");
+  ASSERT_FALSE(module.empty());
+  test::ScriptHost host({.prefs = true});
+  LogCapture log;
+  ResManager::Init();  // the download queue, as the boot starts it
+  host.Start(module);
+  host.Run("MainManager.Init()");  // the next run of the game
+  host.res.engine().SetInBackground(true);
+  host.res.engine().SetInBackground(false);
+  test::StepUntil(host.res.engine(), [&] { return log.Contains(LogLevel::Info, "Example: no news"); });
+  for (const char* line : {"Example: start 1, music on", "Example: start 2, music on", "Example: 1 assets in bundles",
+                           "Example: paused", "Example: back", "Example: no news", "Example: loaded 100%"}) {
+    EXPECT_TRUE(log.Contains(LogLevel::Info, line)) << line;
+  }
   for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
 }
 
