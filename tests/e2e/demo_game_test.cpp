@@ -42,5 +42,34 @@ TEST(DemoGameTest, ItsScriptComponentUpdatesItsButtonAndToggleHearTapsAndATestPu
   EXPECT_EQ(store, (std::vector<std::string>{"initialize", "initialized", "purchase", "purchased", "completed"}));
 }
 
+// The sound toggle switched off, the app sent to the background and back by the input script,
+// then a second start on the same device: the setting comes back from the preferences store.
+TEST(DemoGameTest, ItsMusicSettingOutlivesTheRunAndItsPauseHandlerHearsThePlayerLeaveAndReturn) {
+  const auto& content = PackedContent::Demo();
+  ServeProcess serve(content.content());
+  PlayerFolders player(content);
+  player.ListServers({serve.url()});
+  const auto input = player.persistent().parent_path() / "input.txt";
+  std::ofstream(input) << "5 tap 540 210\n+0.5 pause\n+0.5 pause\n+0.5 resume\n";
+
+  const BootRun first = player.Play(7, {"--input", input.string()});
+  ASSERT_EQ(first.exitCode, std::optional<int>(0)) << first.out << first.err;
+  EXPECT_FALSE(Logged(first, ", as saved")) << first.out;
+  const std::size_t off = first.out.find("MainManager: sound off");
+  const std::size_t paused = first.out.find("MainManager: paused");
+  const std::size_t back = first.out.find("MainManager: back from the background");
+  ASSERT_NE(off, std::string::npos) << first.out;
+  ASSERT_NE(paused, std::string::npos) << first.out;
+  ASSERT_NE(back, std::string::npos) << first.out;
+  EXPECT_LT(off, paused);
+  EXPECT_LT(paused, back);
+  EXPECT_EQ(first.out.find("MainManager: paused", paused + 1), std::string::npos);  // one pause for two lines
+
+  const BootRun second = player.Play(5);
+  ASSERT_EQ(second.exitCode, std::optional<int>(0)) << second.out << second.err;
+  EXPECT_TRUE(Logged(second, "MainManager: music off, as saved")) << second.out;
+  EXPECT_FALSE(Logged(second, "MainManager: sound")) << second.out;  // set before anyone listens
+}
+
 }  // namespace
 }  // namespace hatchway::test

@@ -42,6 +42,14 @@ TEST(ServedGameTest, TheLuaGameTakesOverLoadsItsOnDemandBundleAndPlaysARewardedA
                            "MainManager: running, frame"}) {
     EXPECT_GT(At(run, line), started) << line << "\n" << run.out;
   }
+  // The progress line ends at 100% without the game asking for an update.
+  EXPECT_GT(At(run, "MainManager: bonus 100%"), At(run, "MainManager: bonus loaded")) << run.out;
+  // The reward earned, the phone vibrates: a call to an outside service, so an events line.
+  std::ifstream events(player.persistent() / "events.jsonl");
+  std::string vibrations;
+  for (std::string line; std::getline(events, line);)
+    if (line.find(R"("kind":"vibrate")") != std::string::npos) vibrations += line.substr(0, line.find(R"(,"t")")) + "\n";
+  EXPECT_EQ(vibrations, "{\"kind\":\"vibrate\",\"pattern\":\"0,40\",\"repeat\":\"-1\"\n") << vibrations;
   EXPECT_EQ(run.err.find("traceback"), std::string::npos) << run.err;
 
   // The level-3 bundle came on demand, after the boot, from the same server.
