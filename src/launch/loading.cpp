@@ -209,9 +209,11 @@ void Loading::RemoveAudioListener() {
 
 void Loading::ClearLoading() {
   if (!destroyObjectList) return;
-  // Off the screen at once, though its objects go only 0.1 s later: nothing of it shows after
-  // the game has cleared it.
-  if (SceneObject* canvas = destroyObjectList->front().get()) canvas->SetActive(false);
+  // The frame that clears it still shows it; from the next one on nothing of it shows, though its
+  // objects go only 0.1 s later.
+  Engine::Current().PostToMain([canvas = destroyObjectList->front()] {
+    if (canvas) canvas->SetActive(false);
+  });
   for (const auto& obj : *destroyObjectList)
     if (obj) SceneObject::Destroy(obj.get(), 0.1f);
   destroyObjectList.reset();

@@ -37,6 +37,8 @@ TEST(ServedGameTest, TheLuaGameTakesOverLoadsItsOnDemandBundleAndPlaysARewardedA
   ASSERT_NE(started, std::string::npos) << run.out << run.err;
   EXPECT_LT(loading, reached);
   EXPECT_LT(reached, started);
+  // Once the game has cleared the loading screen, nothing of it is reported.
+  EXPECT_EQ(run.out.find("screen text LoadingCanvas", started), std::string::npos) << run.out;
   for (const char* line : {"MainManager: scene loaded", "MainManager: bonus loaded: A bonus bundle",
                            "MainManager: rewarded ad FINISHED", "MainManager: rewarded ads seen 1,",
                            "MainManager: running, frame"}) {
