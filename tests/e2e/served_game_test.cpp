@@ -44,6 +44,13 @@ TEST(ServedGameTest, TheLuaGameTakesOverLoadsItsOnDemandBundleAndPlaysARewardedA
                            "MainManager: running, frame"}) {
     EXPECT_GT(At(run, line), started) << line << "\n" << run.out;
   }
+  // The rewarded ad's screen sends the app to the background; back from it, the game asks for the
+  // app-open ad, which the rewarded manager's prevent count holds back.
+  EXPECT_LT(At(run, "RewardedAd OnAdOpening"), At(run, "MainManager: paused")) << run.out;
+  EXPECT_LT(At(run, "MainManager: paused"), At(run, "MainManager: back from the background")) << run.out;
+  EXPECT_LT(At(run, "MainManager: back from the background"), At(run, "MainManager: rewarded ad FINISHED")) << run.out;
+  EXPECT_EQ(ReadText(player.persistent() / "events.jsonl").find(R"("step":"show","format":"appOpen")"),
+            std::string::npos);
   // The progress line ends at 100% without the game asking for an update.
   EXPECT_GT(At(run, "MainManager: bonus 100%"), At(run, "MainManager: bonus loaded")) << run.out;
   // The reward earned, the phone vibrates: a call to an outside service, so an events line.

@@ -41,6 +41,8 @@ class TestFullScreenAd : public Base, public std::enable_shared_from_this<TestFu
       self->onAdFullScreenContentOpened.Invoke();
       self->onAdImpressionRecorded.Invoke();
       self->onAdPaid.Invoke(AdValue{1000, "USD"});
+      // As on a phone, the ad's own screen sends the app to the background until it closes.
+      Engine::Current().SetInBackground(true);
     });
     if (onReward) {
       net_->After(c.rewardTime, [self, onReward] {
@@ -54,6 +56,7 @@ class TestFullScreenAd : public Base, public std::enable_shared_from_this<TestFu
       self->closed_ = true;
       self->Record("closed");
       self->onAdFullScreenContentClosed.Invoke();
+      Engine::Current().SetInBackground(false);
     });
   }
 
