@@ -53,7 +53,7 @@ void Download(std::string url, std::optional<std::string> file, ResLoadedHandler
 }
 
 // resDict as script code reads it: a table indexed by asset name, walked by pairs in manifest
-// order of the bundles. Each read makes a small proxy; nothing of the catalogue is copied.
+// order of the bundles. One empty proxy per domain; nothing of the catalogue is copied.
 int DictIndex(lua_State* L) {
   if (lua_type(L, 2) != LUA_TSTRING) {
     lua_pushnil(L);
@@ -106,6 +106,9 @@ int DictPairs(lua_State* L) {
 }
 
 int ResDictProxy(lua_State* L) {
+  static const char key = 0;
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &key) == LUA_TTABLE) return 1;
+  lua_pop(L, 1);
   lua_createtable(L, 0, 0);
   lua_createtable(L, 0, 5);
   const std::pair<const char*, lua_CFunction> meta[] = {{"__index", Bound<DictIndex>},
@@ -119,6 +122,8 @@ int ResDictProxy(lua_State* L) {
   lua_pushliteral(L, "ResDict");
   lua_setfield(L, -2, "__name");
   lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &key);
   return 1;
 }
 

@@ -65,6 +65,7 @@ TEST_F(ResourceBindingsTest, ResDictIsLookedUpAndWalkedLikeATableButNotWritten) 
   EXPECT_EQ(Eval("ResManager.resDict['text/far.txt']"), "nil");  // the key is the full asset name
   EXPECT_EQ(Eval("ResManager.resDict[42]"), "nil");
   EXPECT_EQ(Eval("#ResManager.resDict"), "3");
+  EXPECT_EQ(Eval("ResManager.resDict == ResManager.resDict"), "true");
   ASSERT_EQ(host.Run(R"(
     walked = {}
     for name, item in pairs(ResManager.resDict) do walked[#walked + 1] = name .. "=" .. item.abFileName end
