@@ -37,26 +37,13 @@ int ReadStringx(lua_State* L) {
 // The preferences store the launcher reads. A write that fails is an error line and counted as
 // the launcher's are: the player ends such a run with exit status 2.
 Prefs& Store() { return Engine::Current().prefs(); }
-// The store keeps 32-bit integers: a wider Lua integer is refused rather than cut.
-int CheckStoredInt(lua_State* L, int idx) {
-  const auto v = Check<std::int64_t>(L, idx);
-  if (v < INT32_MIN || v > INT32_MAX) ThrowBadArgument(L, idx, "integer from -2147483648 to 2147483647");
-  return static_cast<int>(v);
-}
-int PrefsGetInt(lua_State* L) {
-  const std::string key = Check<std::string>(L, 1);
-  const int fallback = lua_isnoneornil(L, 2) ? 0 : CheckStoredInt(L, 2);
-  Push(L, Store().GetInt(key, fallback));
-  return 1;
+std::int32_t PrefsGetInt(std::string key, std::optional<std::int32_t> fallback) {
+  return Store().GetInt(key, fallback.value_or(0));
 }
 std::string PrefsGetString(std::string key, std::optional<std::string> fallback) {
   return Store().GetString(key, fallback.value_or(""));
 }
-int PrefsSetInt(lua_State* L) {
-  const std::string key = Check<std::string>(L, 1);
-  Store().SetInt(key, CheckStoredInt(L, 2));
-  return 0;
-}
+void PrefsSetInt(std::string key, std::int32_t value) { Store().SetInt(key, value); }
 void PrefsSetString(std::string key, std::string value) { Store().SetString(key, value); }
 bool PrefsHasKey(std::string key) { return Store().HasKey(key); }
 void PrefsDeleteKey(std::string key) { Store().DeleteKey(key); }
@@ -93,9 +80,9 @@ void WrapServices(ScriptDomain& domain) {
   ScriptClass::Static(domain, "BinaryReaderUtils").Method("ReadStringx", Bound<ReadStringx>);
 
   ScriptClass::Static(domain, "Prefs")
-      .Method("GetInt", Bound<PrefsGetInt>)
+      .Method("GetInt", HostFunction<&PrefsGetInt>)
       .Method("GetString", HostFunction<&PrefsGetString>)
-      .Method("SetInt", Bound<PrefsSetInt>)
+      .Method("SetInt", HostFunction<&PrefsSetInt>)
       .Method("SetString", HostFunction<&PrefsSetString>)
       .Method("HasKey", HostFunction<&PrefsHasKey>)
       .Method("DeleteKey", HostFunction<&PrefsDeleteKey>);

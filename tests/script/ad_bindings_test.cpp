@@ -85,6 +85,10 @@ TEST_F(AdBindingsTest, AnInterstitialHandsItsResultToLuaAndHoldsBackTheAppOpenAd
   ASSERT_EQ(host.Run("AppOpenAdManager.preventTimes = 2"), "");
   EXPECT_EQ(AppOpenAdManager::preventTimes, 2);
   EXPECT_NE(host.Run("AppOpenAdManager.preventTimes = 'many'").find("integer expected"), std::string::npos);
+  // Too wide for the counter: refused, not cut to fit.
+  EXPECT_NE(host.Run("AppOpenAdManager.preventTimes = 1 << 40").find("integer from -2147483648 to 2147483647"),
+            std::string::npos);
+  EXPECT_EQ(AppOpenAdManager::preventTimes, 2);
 }
 
 TEST_F(AdBindingsTest, TheEventObjectsAreTheManagersOwn) {

@@ -4,11 +4,13 @@
 // Shared objects, scene objects and components go as host references (host_ref.h); the engine's
 // vectors and rotation as plain value tables once their binders are registered (value_types.h).
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -44,10 +46,16 @@ template <class T>
 struct ScriptValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr const char* name = sizeof(T) <= 4 ? "int" : "long";
   static void Push(lua_State* L, T v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
+  // A number outside T's range is refused, never cut to fit.
   static T Check(lua_State* L, int idx) {
     int ok = 0;
     const lua_Integer v = lua_tointegerx(L, idx, &ok);
     if (!ok || lua_type(L, idx) != LUA_TNUMBER) ThrowBadArgument(L, idx, "integer");
+    if (!std::in_range<T>(v)) {
+      static const std::string range = "integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                       std::to_string(std::numeric_limits<T>::max());
+      ThrowBadArgument(L, idx, range.c_str());
+    }
     return static_cast<T>(v);
   }
 };
