@@ -201,7 +201,7 @@ TEST_F(ResourceBindingsTest, AnAbortedAttemptIsStartedAgainAndItsHandlerHearsOnc
     ResManager.DownloadResItem(far, function(request) calls = calls + 1; ok = request ~= nil end)
     ResManager.AbortDownloadByResItem(ResManager.GetResItem("text/here.txt"))  -- nothing queued for it
   )"), "");
-  host.res.Step(2);  // the request is out
+  ASSERT_TRUE(test::StepUntil(host.res.engine(), [&] { return server.Hits("/far.ab") == 1; }));  // it is out
   ASSERT_EQ(host.Run("ResManager.AbortDownloadByResItem(far)"), "");
   ASSERT_TRUE(StepUntil("calls > 0"));
   EXPECT_EQ(Eval("calls"), "1");
