@@ -129,6 +129,16 @@ Counter.__index = Counter
 function Counter:Update() self.n = (self.n or 0) + 1 end
 )lua";
 
+// A domain with everything the game code is given: what each boot's registration costs, and
+// with the interface listed as for its type definitions.
+void BM_BindTheWholeInterface(benchmark::State& state) {
+  for (auto _ : state) {
+    ScriptDomain domain(state.range(0) ? ScriptDomain::Listing::On : ScriptDomain::Listing::Off);
+    ScriptRuntimeManager::BindInterface(domain);
+    benchmark::DoNotOptimize(domain.state());
+  }
+}
+
 void BM_FrameOf1000ScriptComponents(benchmark::State& state) {
   test::ScriptHost host;
   host.Start(kComponentModule);
@@ -158,6 +168,7 @@ void BM_FrameOf1000LuaCallsInALoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+BENCHMARK(BM_BindTheWholeInterface)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOf1000ScriptComponents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOf1000LuaCallsInALoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimestampBinding);

@@ -11,6 +11,7 @@
 #include "launch/launch_components.h"
 #include "launch/main.h"
 #include "launch/screen_watch.h"
+#include "launch/wrap_launch.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
@@ -22,6 +23,7 @@
 #include "platform/services/test_store.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/pointer_script.h"
+#include "script/script_runtime_manager.h"
 #include "services/time_manager.h"
 #include "player_options.h"
 #include "screen_output.h"
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   auto options = ParsePlayerOptions(argc, argv, exitCode);
   if (!options) return exitCode;
+  if (options->luaDefinitions) {
+    AddLaunchBindings();
+    std::cout << ScriptRuntimeManager::LuaDefinitions();
+    return std::cout.flush() ? 0 : 1;
+  }
 
   std::error_code ec;
   std::filesystem::create_directories(options->persistent, ec);

@@ -109,6 +109,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "or hidden");
   cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
       ->check(NumberFrom(true));
+  cli.add_flag("--lua-definitions", o.luaDefinitions,
+               "print the type definitions of the game module's Lua interface for the Lua language server, and "
+               "exit (docs/hatchway.d.lua holds them)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -118,6 +121,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   }
   // Otherwise the first thing to fail would be the loading scene, which names neither the option
   // nor the folder.
+  if (o.luaDefinitions) return o;
   if (std::error_code ec; !std::filesystem::is_directory(o.data, ec)) {
     std::cerr << "--data: not a folder: " << o.data.string() << "\nRun with --help for more information.\n";
     exitCode = 1;

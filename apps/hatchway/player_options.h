@@ -33,6 +33,7 @@ struct PlayerOptions {
   Screen screen;
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
+  bool luaDefinitions = false;  // print the game interface's type definitions instead of running
 
   Application ToApplication() const;
 };

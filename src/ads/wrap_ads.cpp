@@ -54,8 +54,8 @@ void BindEvents(ScriptClass& c) {
       .Method("RemoveShowListener", HostFunction<&RemoveListener<Show>>)
       .Method("AddCloseListener", HostFunction<&AddListener<Close>>)
       .Method("RemoveCloseListener", HostFunction<&RemoveListener<Close>>)
-      .Property("onShowEvent", StaticCallGetter<&GetEvent<Show>>)
-      .Property("onCloseEvent", StaticCallGetter<&GetEvent<Close>>);
+      .Property("onShowEvent", StaticCallGetter<&GetEvent<Show>>, nullptr, "AdEvent")
+      .Property("onCloseEvent", StaticCallGetter<&GetEvent<Close>>, nullptr, "AdEvent");
 }
 
 template <class Result>
@@ -97,7 +97,7 @@ void WrapAds(ScriptDomain& domain) {
   BindEvents<&InterstitialAdManager::onShowEvent, &InterstitialAdManager::onCloseEvent>(interstitial);
 
   auto banner = ScriptClass::Static(domain, "BannerAdManager");
-  banner.Method("Show", HostFunction<&BannerAdManager::Show>)
+  banner.Method("Show", HostFunction<&BannerAdManager::Show>, "atBottom")
       .Method("Close", HostFunction<&BannerAdManager::Close>)
       .Property("isShow", StaticGetter<&BannerAdManager::isShow>)
       .Property("bannerAdWidth", StaticCallGetter<&BannerAdManager::bannerAdWidth>)

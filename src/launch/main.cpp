@@ -99,8 +99,7 @@ Routine Main::StreamingAssetsData::Get() {
 }
 
 void Main::Initialize() {
-  auto& bindings = ScriptRuntimeManager::hostBindings;
-  if (std::find(bindings.begin(), bindings.end(), &WrapLaunch) == bindings.end()) bindings.push_back(&WrapLaunch);
+  AddLaunchBindings();
   auto& scenes = Engine::Current().scenes;
   if (scenes.activeSceneName() != startSceneName) scenes.LoadScene(startSceneName);
 }

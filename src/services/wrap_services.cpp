@@ -52,13 +52,16 @@ void PrefsDeleteKey(std::string key) { Store().DeleteKey(key); }
 
 void WrapServices(ScriptDomain& domain) {
   ScriptClass::Static(domain, "CoroutineManager")
-      .Method("AddCoroutine", HostFunction<&CoroutineManager::AddCoroutine>)
-      .Method("RemoveCoroutine", HostFunction<&CoroutineManager::RemoveCoroutine>)
+      .Method("AddCoroutine", HostFunction<&CoroutineManager::AddCoroutine>, "fn")
+      .Method("RemoveCoroutine", HostFunction<&CoroutineManager::RemoveCoroutine>, "handle")
       .Method("CallLater", HostFunction<&CoroutineManager::CallLater>)
-      .Method("SetTimeout", HostFunction<&CoroutineManager::SetTimeout>)
-      .Method("ClearTimeout", HostFunction<&CoroutineManager::ClearTimeout>)
+      .Method("SetTimeout", HostFunction<&CoroutineManager::SetTimeout>, "seconds, fn")
+      .Method("ClearTimeout", HostFunction<&CoroutineManager::ClearTimeout>, "handle")
       .Method("AddApplicationPauseHandler", HostFunction<&CoroutineManager::AddApplicationPauseHandler>)
       .Method("RemoveApplicationPauseHandler", HostFunction<&CoroutineManager::RemoveApplicationPauseHandler>);
+
+  // A started routine's handle: opaque to script code, named for the editors.
+  if (ScriptApi* api = domain.api()) api->Class(ScriptValue<RoutineHandle>::name);
 
   ScriptClass::Static(domain, "TimeManager")
       .Property("timestamp", StaticCallGetter<&TimeManager::timestamp>)
@@ -77,15 +80,15 @@ void WrapServices(ScriptDomain& domain) {
       .Method("GetCountryCode", HostFunction<&DeviceUtils::GetCountryCode>)
       .Method("GetTimezoneName", HostFunction<&DeviceUtils::GetTimezoneName>);
 
-  ScriptClass::Static(domain, "BinaryReaderUtils").Method("ReadStringx", Bound<ReadStringx>);
+  ScriptClass::Static(domain, "BinaryReaderUtils").Method("ReadStringx", Bound<ReadStringx>, "(data: string, pos?: integer): string, integer");
 
   ScriptClass::Static(domain, "Prefs")
-      .Method("GetInt", HostFunction<&PrefsGetInt>)
-      .Method("GetString", HostFunction<&PrefsGetString>)
-      .Method("SetInt", HostFunction<&PrefsSetInt>)
-      .Method("SetString", HostFunction<&PrefsSetString>)
-      .Method("HasKey", HostFunction<&PrefsHasKey>)
-      .Method("DeleteKey", HostFunction<&PrefsDeleteKey>);
+      .Method("GetInt", HostFunction<&PrefsGetInt>, "key, default")
+      .Method("GetString", HostFunction<&PrefsGetString>, "key, default")
+      .Method("SetInt", HostFunction<&PrefsSetInt>, "key, value")
+      .Method("SetString", HostFunction<&PrefsSetString>, "key, value")
+      .Method("HasKey", HostFunction<&PrefsHasKey>, "key")
+      .Method("DeleteKey", HostFunction<&PrefsDeleteKey>, "key");
 }
 
 }  // namespace hatchway

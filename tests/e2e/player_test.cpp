@@ -155,7 +155,7 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds",
                              "--log-screen", "--tap-retry", "--screen",
-                             "--until-script"}) {
+                             "--until-script", "--lua-definitions"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   // Each names its option and the value, says what was expected, and is a run that could not start.
@@ -176,6 +176,16 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
     EXPECT_EQ(r.exitCode, 1) << bad << "\n" << r.out;
     EXPECT_NE(r.out.find("--screenshot-every"), std::string::npos) << r.out;
   }
+}
+
+// The editors' type definitions come from the bindings; the committed file must be what they give.
+TEST(PlayerOptions, LuaDefinitionsPrintTheCommittedFileWithoutAnyDataFolder) {
+  TempDir tmp;
+  PlayerRun r = Player("--lua-definitions", "cd " + tmp.path().string() + " &&");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(r.out == ReadAll(fs::path(HATCHWAY_SOURCE_DIR) / "docs" / "hatchway.d.lua"))
+      << "docs/hatchway.d.lua is not what `hatchway --lua-definitions` prints: run `make lua-definitions` and commit "
+         "the file";
 }
 
 TEST(PlayerOptions, OneTimeServerStandsForBothOfTheBuilds) {

@@ -21,6 +21,7 @@
 #include "platform/bundle/texture.h"
 #include "platform/storage/folder_listing.h"
 #include "resources/manifest.h"
+#include "support/doc_text.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
@@ -475,6 +476,36 @@ TEST(PackTest, PacksTheDemoContent) {
       EXPECT_NE(bundle->LoadAsset(name, kind), nullptr) << name;
     }
   }
+}
+
+// The layout of docs/content-layout.md, packed as written: levels, dependencies and the packaged
+// bundle come out as the document says.
+TEST(PackTest, TheLayoutOfTheReferencePacksAsItSays) {
+  TempDir dir;
+  const std::string doc = test::ReadDoc("content-layout.md");
+  const std::string layout = test::DocBlock(doc, "json");
+  ASSERT_FALSE(layout.empty());
+  for (const char* asset : {"dll.bytes", "text/strings.txt", "scenes/Menu.json", "scenes/World1.json", "text/bonus.txt"})
+    dir.Write(std::string("resources/") + asset, "MainManager = {}");
+  fs::create_directories(dir / "resources/textures");
+  fs::copy_file(test::FixtureResources() / "ui/icon.png", dir / "resources/textures/logo.png");
+  GenerateSigningKey(dir / "key.pem", dir / "key.pem.pub");
+  PackOptions o{.resources = dir / "resources", .layout = dir.Write("layout.json", layout), .out = dir / "out",
+                .version = "7", .appVersions = {"1.0"}, .servers = {"https://cdn.example.com/game"},
+                .signingKey = dir / "key.pem"};
+  Pack(o);
+  const auto parsed = ParseManifest(SplitLines(ReadText(dir / "out/content/res/manifest_7.dat")));
+  ASSERT_FALSE(parsed.error) << parsed.error->message;
+  std::vector<std::pair<std::string, int>> levels;
+  for (const auto& item : parsed.items) levels.emplace_back(item->abFileName, item->level);
+  EXPECT_EQ(levels, (std::vector<std::pair<std::string, int>>{
+                        {"code.ab", 0}, {"common.ab", 0}, {"menu.ab", 1}, {"world/world1.ab", 2}, {"extra/bonus.ab", 3}}));
+  ASSERT_EQ(parsed.items[4]->depResItemList.size(), 1u);
+  EXPECT_EQ(parsed.items[4]->depResItemList[0]->abFileName, "common.ab");
+  EXPECT_EQ(parsed.items[0]->resFileNameList[0], "Assets/Resources/dll.bytes");
+  EXPECT_EQ(ReadText(dir / "out/package/http.dat"), "servers\nhttps://cdn.example.com/game\ncommon.ab\n");
+  EXPECT_TRUE(fs::exists(dir / "out/package/common.ab"));
+  EXPECT_TRUE(fs::exists(dir / "out/content/extra/bonus.ab"));
 }
 
 // The program itself: exit codes and messages as a script sees them.

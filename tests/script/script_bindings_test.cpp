@@ -257,6 +257,14 @@ TEST_F(ScriptBindingsTest, HostFailuresReachLuaAsErrorsTheScriptCanCatch) {
   EXPECT_NE(Eval("message"), "nil");
   EXPECT_EQ(Eval("argMessage"), "bad argument #1 (string expected, got number)");
   EXPECT_EQ(Eval("text .. after"), "hi5");
+
+  // A host error that quotes a long value of the script's reaches it whole.
+  ASSERT_EQ(host.Run(R"(
+    long = string.rep("x", 5000) .. "END"
+    okLong, longMessage = pcall(ResManager.LoadAsync, long, long, function() end, 5)
+  )"), "");
+  EXPECT_EQ(Eval("okLong"), "false");
+  EXPECT_EQ(Eval("longMessage:find(long, 1, true) ~= nil"), "true") << Eval("longMessage:sub(1, 200)");
 }
 
 TEST_F(ScriptBindingsTest, CallbacksOfUnregisteredShapesAreRefusedNamingTheShape) {

@@ -3,6 +3,7 @@
 // temporary folder, a real HTTP client, and the scheduler component started; a preferences
 // store when asked for. ResManager and
 // CoroutineManager are reset when it is made and before the engine goes.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -41,6 +42,6 @@ class ResEngine {
 };
 
 // Waits (really, up to limitMs) for a request to finish without stepping the engine.
-bool WaitDone(const WebRequestPtr& request, int limitMs = 5000);
+bool WaitDone(const WebRequestPtr& request, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 }  // namespace hatchway::test

@@ -1,6 +1,8 @@
 #pragma once
 // An X server of its own for one test (Xvfb on a free display number), with DISPLAY set to it
 // while it lives. Reads the screen back, and moves, clicks and scrolls the pointer through XTest.
+// The server's own output goes to a file, shown only when the test failed; the server ends with
+// the display, with a failed start, and with the test process itself.
 #include <memory>
 #include <string>
 
@@ -33,7 +35,12 @@ class VirtualDisplay {
   void Focus(unsigned long window) const;
 
  private:
-  int pid_ = -1;
+  struct Server {
+    int pid = -1;
+    std::string output;  // the file of its output
+    ~Server();
+  };
+  Server server_;
   std::string name_;
   ScopedEnv env_;
   struct Connection;

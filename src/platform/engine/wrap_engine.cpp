@@ -58,8 +58,8 @@ void WrapEngine(ScriptDomain& domain) {
       .Property("timeScale", StaticGetter<&Time::timeScale>, StaticSetter<&Time::timeScale>);
 
   ScriptClass::Static(domain, "SceneObject")
-      .Method("Find", HostFunction<&Find>)
-      .Method("Create", HostFunction<&Create>)
+      .Method("Find", HostFunction<&Find>, "nameOrPath")
+      .Method("Create", HostFunction<&Create>, "name")
       .Method("Destroy", HostFunction<&DestroyObject>)
       .Method("DontDestroyOnLoad", HostFunction<&DontDestroyOnLoad>);
   ScriptClass::Instance(domain, HostTypes::Of<SceneObject>())
@@ -67,8 +67,8 @@ void WrapEngine(ScriptDomain& domain) {
       .Property("activeSelf", HostMethod<&SceneObject::activeSelf>)
       .Property("activeInHierarchy", HostMethod<&SceneObject::activeInHierarchy>)
       .Property("transform", HostMethod<&SceneObject::transform>)
-      .Method("SetActive", HostMethod<&SceneObject::SetActive>)
-      .Method("GetComponent", Bound<GetComponent>);
+      .Method("SetActive", HostMethod<&SceneObject::SetActive>, "active")
+      .Method("GetComponent", Bound<GetComponent>, "(typeName: string): Component?");
 
   ScriptClass::Instance(domain, HostTypes::Of<Component>())
       .Property("gameObject", HostMethod<&Component::gameObject>)
@@ -87,9 +87,9 @@ void WrapEngine(ScriptDomain& domain) {
       .Property("rotation", HostMethod<&Transform::rotation>)
       .Property("parent", HostMethod<&Transform::parent>)
       .Property("childCount", HostMethod<&Transform::childCount>)
-      .Method("GetChild", HostMethod<&Transform::GetChild>)
-      .Method("Find", HostFunction<&FindChild>)
-      .Method("SetParent", HostFunction<&SetParent>)
+      .Method("GetChild", HostMethod<&Transform::GetChild>, "index")
+      .Method("Find", HostFunction<&FindChild>, "path")
+      .Method("SetParent", HostFunction<&SetParent>, "parent")
       .Method("SetAsLastSibling", HostMethod<&Transform::SetAsLastSibling>);
 }
 

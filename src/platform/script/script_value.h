@@ -104,7 +104,6 @@ struct ScriptValue<std::string> {
 // An argument that may be left out or nil, and a result that may be nil.
 template <class T>
 struct ScriptValue<std::optional<T>> {
-  static constexpr const char* name = ScriptValue<T>::name;
   static void Push(lua_State* L, const std::optional<T>& v) {
     if (v) ScriptValue<T>::Push(L, *v);
     else lua_pushnil(L);

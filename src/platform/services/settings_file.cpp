@@ -17,4 +17,10 @@ std::optional<nlohmann::json> ReadSettingsFile(const std::filesystem::path& file
   return json;
 }
 
+void UnknownSetting(const char* what, const std::string& key, std::initializer_list<const char*> settings) {
+  std::string list;
+  for (const char* s : settings) list += std::string(list.empty() ? "" : ", ") + s;
+  throw std::runtime_error(std::string(what) + ": \"" + key + "\" is not a setting; the settings are " + list);
+}
+
 }  // namespace hatchway
