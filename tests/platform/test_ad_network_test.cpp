@@ -153,6 +153,24 @@ TEST_F(TestAdNetworkTest, ARewardedShowOpensGrantsTheRewardAndClosesOnTime) {
   }
 }
 
+TEST_F(TestAdNetworkTest, AnAdDestroyedOnTheScreenStillGivesTheAppBackAtItsCloseTime) {
+  Start({.loadDelay = 0, .closeTime = 2});
+  std::shared_ptr<InterstitialAd> ad;
+  net->LoadInterstitialAd("i", {}, [&](auto loaded, const auto&) { ad = loaded; });
+  Wait(kFrame);
+  ASSERT_TRUE(ad);
+  std::vector<std::string> seen;
+  engine.scene.Create("App")->AddComponent<PauseTrace>()->seen = &seen;
+  ad->onAdFullScreenContentClosed += [&] { seen.push_back("closed"); };
+  ad->Show();
+  Wait(kFrame);
+  EXPECT_TRUE(engine.inBackground());
+  ad->Destroy();
+  Wait(2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"paused", "resumed"}));
+  EXPECT_FALSE(engine.inBackground());
+}
+
 TEST_F(TestAdNetworkTest, ABannerLoadsRefreshesIsClickedAndStopsWhenDestroyed) {
   Start({.loadDelay = 1, .closeTime = 2, .bannerWidth = 720, .bannerHeight = 90, .bannerRefreshTime = 10,
          .bannerClickTime = 3});
