@@ -176,6 +176,11 @@ Routine Main::Run() {
     SceneObject::Destroy(this);
     co_return;
   }
+  // Every step from here on may show the retry screen.
+  if (!loading || !loading->MissingParts().empty()) {
+    LogTrace("Main.Run", launch_texts::kBootNeedsLoadingScreen);
+    co_return;
+  }
   // A manifest that cannot be had or used (missing from the package, refused by the catalogue)
   // gets the retry screen and a fresh round from the version check on: a server may answer now.
   for (;;) {

@@ -22,6 +22,7 @@
 #include "platform/storage/folder_listing.h"
 #include "resources/manifest.h"
 #include "support/doc_text.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
@@ -121,15 +122,6 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
   std::string s(n, '\0');
   for (auto& c : s) c = static_cast<char>(gen());
   return s;
-}
-
-bool UnderAddressSanitizer() {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -433,7 +425,7 @@ TEST(PackTest, WriteBeyondTheFileSizeLimitLeavesTheOutputAsItWas) {
 // Assets are read piece by piece while their bundle is written: one of 160 MiB packs within an
 // address space of 64 MiB.
 TEST(PackTest, StreamsLargeAssetsThroughLittleMemory) {
-  if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
+  if (test::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
   TempDir dir;
   fs::create_directories(dir / "res");
   std::ofstream(dir / "res/big.bin").close();

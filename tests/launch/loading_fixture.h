@@ -77,7 +77,7 @@ class LoadingScreenTest : public ::testing::Test {
     if (stored) o.prefs->SetString("LANG", *stored);
     o.java = std::make_shared<DesktopJava>();
     engine = std::make_unique<Engine>(std::move(o));
-    engine->scenes.AddScene("LoadingScreen", std::move(scene), "LoadingScene.json");
+    engine->scenes.AddScene("LoadingScreen", std::move(scene), "LoadingScene.json", SceneOrigin::BuiltIn);
     EXPECT_TRUE(engine->scenes.LoadScene("LoadingScreen"));
     return *static_cast<ProbedLoading*>(SceneObject::Find("Loading")->GetComponent<Loading>());
   }

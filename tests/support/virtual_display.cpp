@@ -103,9 +103,10 @@ Bitmap VirtualDisplay::Capture(unsigned long window) const {
   Display* d = x_->display;
   XSync(d, False);
   XWindowAttributes attrs;
-  if (!XGetWindowAttributes(d, window, &attrs)) return Bitmap();
+  if (!XGetWindowAttributes(d, window, &attrs) || attrs.map_state != IsViewable) return Bitmap();
+  // Still none when it went between the two calls (unmapped, or made again).
   XImage* image = XGetImage(d, window, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
-  if (!image) throw std::runtime_error("cannot read the window back");
+  if (!image) return Bitmap();
   Bitmap out(attrs.width, attrs.height);
   for (int y = 0; y < attrs.height; ++y) {
     for (int x = 0; x < attrs.width; ++x) {

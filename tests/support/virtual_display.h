@@ -20,7 +20,8 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   const std::string& name() const { return name_; }
-  // The pixels of an X window as the server holds them, opaque; none (0 x 0) once it is gone.
+  // The pixels of an X window as the server holds them, opaque; none (0 x 0) while it is not
+  // shown (not yet mapped, or gone).
   Bitmap Capture(unsigned long window) const;
   // A window on the screen of that size, shown; 0 when there is none.
   unsigned long FindWindow(int width, int height) const;

@@ -29,6 +29,14 @@ void DontDestroyOnLoad(SceneObject* obj) {
 std::string GetName(SceneObject& obj) { return obj.name; }
 void SetName(SceneObject& obj, std::string name) { obj.name = std::move(name); }
 
+// The value at 3, as static setters get it.
+int SetTimeScale(lua_State* L) {
+  const double scale = Check<double>(L, 3);
+  if (!Time::ValidTimeScale(scale)) ThrowBadArgument(L, 3, "finite time scale of 0 or more");
+  Time::SetTimeScale(static_cast<float>(scale));
+  return 0;
+}
+
 Vector3 Position(Transform& t) { return t.position(); }
 void SetPosition(Transform& t, Vector3 v) { t.SetPosition(v); }
 void SetParent(Transform& t, Transform* parent) { t.SetParent(parent); }
@@ -55,7 +63,7 @@ void WrapEngine(ScriptDomain& domain) {
       .Property("deltaTime", StaticGetter<&Time::deltaTime>)
       .Property("unscaledDeltaTime", StaticGetter<&Time::unscaledDeltaTime>)
       .Property("frameCount", StaticGetter<&Time::frameCount>)
-      .Property("timeScale", StaticGetter<&Time::timeScale>, StaticSetter<&Time::timeScale>);
+      .Property("timeScale", StaticGetter<&Time::timeScale>, Bound<SetTimeScale>);
 
   ScriptClass::Static(domain, "SceneObject")
       .Method("Find", HostFunction<&Find>, "nameOrPath")

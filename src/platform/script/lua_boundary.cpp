@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/script/call_budget.h"
+
 namespace hatchway {
 
 namespace {
@@ -47,9 +49,18 @@ void PushCaughtMessage(lua_State* L) { lua_pushlstring(L, caughtMessage.data(), 
 
 bool ProtectedCall(lua_State* L, int nargs, int nresults) {
   const int function = lua_gettop(L) - nargs;
+  if (ScriptCall::TooDeep()) {
+    lua_settop(L, function - 1);
+    lua_pushliteral(L, "C stack overflow");
+    return false;
+  }
   lua_pushcfunction(L, Traceback);
   lua_insert(L, function);
-  const int status = lua_pcall(L, nargs, nresults, function);
+  int status;
+  {
+    ScriptCall call(L);
+    status = lua_pcall(L, nargs, nresults, function);
+  }
   lua_remove(L, function);
   return status == LUA_OK;
 }

@@ -1,11 +1,13 @@
 #include "platform/script/script_domain.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
+#include "platform/script/call_budget.h"
 #include "platform/script/host_type.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/sandbox.h"
@@ -69,13 +71,21 @@ void ForEachPart(std::string_view name, Step step) {
 
 }  // namespace
 
+ScriptCore::ScriptCore(std::size_t memoryLimit) : memory(memoryLimit), L(lua_newstate(&MemoryCap::Alloc, &memory)) {
+  if (!L) throw ScriptError("cannot create the script runtime: out of memory");
+  lua_atpanic(L, [](lua_State* state) {
+    std::fprintf(stderr, "unprotected error in the script runtime: %s\n", lua_tostring(state, -1));
+    return 0;
+  });
+  WatchScriptCalls(L);
+}
+
 ScriptCore::~ScriptCore() { lua_close(L); }
 
-ScriptDomain::ScriptDomain(Listing listing) {
+ScriptDomain::ScriptDomain(Listing listing, std::size_t memoryLimit) {
   if (listing == Listing::On) api_ = std::make_unique<ScriptApi>();
-  lua_State* L = luaL_newstate();
-  if (!L) throw ScriptError("cannot create the script runtime: out of memory");
-  core_ = std::make_shared<ScriptCore>(L);
+  core_ = std::make_shared<ScriptCore>(memoryLimit);
+  lua_State* L = core_->L;
   *static_cast<ScriptDomain**>(lua_getextraspace(L)) = this;
   HostTypes::Register<Object>("Object");
   HostTypes::Register<Component>("Component", &HostTypes::Of<Object>());

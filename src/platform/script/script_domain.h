@@ -17,6 +17,7 @@
 #include <lua.hpp>
 
 #include "platform/core/object.h"
+#include "platform/script/memory_cap.h"
 #include "platform/script/script_api.h"
 
 namespace hatchway {
@@ -26,8 +27,11 @@ class ScriptObject;
 struct HostType;
 
 struct ScriptCore {
-  explicit ScriptCore(lua_State* state) : L(state) {}
+  explicit ScriptCore(std::size_t memoryLimit);
   ~ScriptCore();
+  ScriptCore(const ScriptCore&) = delete;
+  ScriptCore& operator=(const ScriptCore&) = delete;
+  MemoryCap memory;
   lua_State* L;
 };
 
@@ -59,9 +63,10 @@ class ValueTypeBinder {
 class ScriptDomain {
  public:
   // Listing::On also lists every class and member registered (for the editors' type definitions
-  // and the reference's check); a domain that boots the game lists nothing.
+  // and the reference's check); a domain that boots the game lists nothing. memoryLimit: bytes
+  // the state may hold (memory_cap.h).
   enum class Listing { Off, On };
-  explicit ScriptDomain(Listing listing = Listing::Off);
+  explicit ScriptDomain(Listing listing = Listing::Off, std::size_t memoryLimit = DefaultScriptMemoryLimit());
   ~ScriptDomain();
   ScriptDomain(const ScriptDomain&) = delete;
   ScriptDomain& operator=(const ScriptDomain&) = delete;

@@ -10,7 +10,7 @@
 namespace hatchway {
 
 // nullopt when the file does not exist; throws std::runtime_error, starting with what, when it
-// cannot be read or is not JSON.
+// cannot be read, is no regular file or is larger than kInputFileLimit (input_file.h), or is not JSON.
 std::optional<nlohmann::json> ReadSettingsFile(const std::filesystem::path& file, const char* what);
 
 // Throws std::runtime_error for a key that is no setting, listing those that are: a misspelt key
