@@ -1,5 +1,9 @@
 #include "resources/wrap_resources.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/prefab_asset.h"
 #include "platform/bundle/scene_asset.h"
@@ -8,6 +12,10 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/wrap_task.h"
 #include "platform/net/web_request.h"
+#include "platform/services/events_log.h"
+#include "platform/storage/folder_lock.h"
+#include "platform/storage/paths.h"
+#include "platform/storage/prefs.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_delegate.h"
@@ -43,14 +51,56 @@ std::shared_ptr<Task> LoadSceneAsync(std::string path) {
   }));
   return task;
 }
+// Without a handler the scene is replaced at once.
+void LoadScene(std::string path, OptionalCallback<void(ObjectPtr)> handler) { ResManager::LoadScene(path, std::move(handler)); }
+// What game code may not download over: the system's own files in the persistent folder, by
+// their path relative to it.
+bool IsSystemFile(std::string_view relative) {
+  const std::string_view first = relative.substr(0, relative.find('/'));
+  for (std::string_view own :
+       {std::string_view(kEventsLogFileName), std::string_view(kFolderLockFileName), ResManager::listingCacheFolder}) {
+    if (first == own) return true;
+  }
+  // Also SQLite's journal, write-ahead log and shared memory beside the database, and a broken
+  // one moved aside.
+  return first.starts_with(kPrefsFileName) || relative.starts_with(ResManager::manifestNamePrefix);
+}
+
+bool IsServerUrl(std::string_view url) {
+  auto startsWith = [&](std::string_view scheme) {
+    return url.size() > scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+// Game code downloads from servers only, never local files (file:// would hand it the device's
+// files to send on), and writes only inside the persistent folder, never over the system's own
+// files there.
+// The file may be nil (nothing written, the handler reads the request) and the time-out left out.
+void Download(std::string url, std::optional<std::string> optionalFile, ResLoadedHandler handler,
+              std::optional<std::int32_t> timeout) {
+  const std::string file = optionalFile.value_or("");
+  if (!IsServerUrl(url)) {
+    throw ScriptError("ResManager.Download: " + url + " is not an http:// or https:// URL: only those may be downloaded");
+  }
+  if (!file.empty()) {
+    const std::string folder = ResManager::GetPersistentPath("");
+    const auto relative = ResolvedInside(folder, file);
+    if (!relative) {
+      throw ScriptError("ResManager.Download: " + file + " is not inside the persistent data folder " + folder +
+                        ": name the file with ResManager.GetPersistentPath");
+    }
+    if (IsSystemFile(*relative)) {
+      throw ScriptError("ResManager.Download: " + file + " is one of the system's own files in the persistent data folder");
+    }
+  }
+  ResManager::Download(url, file, std::move(handler), timeout.value_or(-1));
+}
+
 std::string AbResourcesPath() { return ResManager::AB_RESOURCES_PATH; }
 std::optional<std::string> HttpUrl() { return ResManager::httpUrl; }
-
-// A download for game code: the file may be nil (nothing written) and the time-out left out.
-void Download(std::string url, std::optional<std::string> file, ResLoadedHandler handler,
-              std::optional<std::int32_t> timeout) {
-  ResManager::Download(url, file.value_or(""), std::move(handler), timeout.value_or(-1));
-}
 
 // resDict as script code reads it: a table indexed by asset name, walked by pairs in manifest
 // order of the bundles. One empty proxy per domain; nothing of the catalogue is copied.
@@ -188,7 +238,7 @@ void WrapResources(ScriptDomain& domain) {
       .Method("Load", HostFunction<&Load>, "path, kind")
       .Method("LoadAsync", HostFunction<&LoadAsync>, "path, kind, handler, timeout")
       .Method("LoadAbForGame", HostFunction<&ResManager::LoadAbForGame>)
-      .Method("LoadScene", HostFunction<&ResManager::LoadScene>, "path, handler")
+      .Method("LoadScene", HostFunction<&LoadScene>, "path, handler")
       .Method("LoadSceneAsync", HostFunction<&LoadSceneAsync>, "path")
       .Method("UnloadByAsset", HostFunction<&ResManager::UnloadByAsset>, "path, unloadAllLoadedObjects");
 

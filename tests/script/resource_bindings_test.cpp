@@ -109,7 +109,7 @@ TEST_F(ResourceBindingsTest, TheFieldsAGameWritesReachTheQueueAndTheLoader) {
     far = ResManager.GetResItem("text/far.txt")
     far.abFile = far.abFile:gsub("far.ab$", "mine/far.ab")
     far.abFileExists = true
-    r = ResManager.LoadAsync("text/far.txt", "TextAsset", nil, 5)
+    r = ResManager.LoadAsync("text/far.txt", "TextAsset", function() end, 5)
   )"), "");
   EXPECT_EQ(Eval("r.isLoading"), "false");
   EXPECT_EQ(Eval("r.obj.text"), "mine");
@@ -128,7 +128,7 @@ TEST_F(ResourceBindingsTest, TheFieldsAGameWritesReachTheQueueAndTheLoader) {
   };
   for (const auto& b : bad) EXPECT_NE(host.Run(b.code).find(b.error), std::string::npos) << b.code << ": " << host.Run(b.code);
   // No bundle is the host's own defensive line, not an error in the script.
-  EXPECT_EQ(host.Run("ResManager.DownloadResItem(nil, nil)"), "");
+  EXPECT_EQ(host.Run("ResManager.DownloadResItem(nil, print)"), "");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "ResManager.DownloadResItem")) << testing::PrintToString(log.Texts(LogLevel::Error));
 }
 
@@ -173,9 +173,9 @@ TEST_F(ResourceBindingsTest, ADownloadWithoutAFileHandsOverTheRequestAndWritesNo
     if (f.is_regular_file() && f.path().filename() == "plain.txt") ++files;
   EXPECT_EQ(files, 0u);
 
-  // With a file and no handler: written all the same.
+  // With a file: written before its handler runs.
   const std::string file = (host.res.persistent() / "got" / "plain.txt").string();
-  ASSERT_EQ(host.Run("ResManager.Download(url, '" + file + "', nil)"), "");
+  ASSERT_EQ(host.Run("ResManager.Download(url, '" + file + "', function() end)"), "");
   test::StepUntil(host.res.engine(), [&] { return fs::exists(file); });
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "plain text");
@@ -187,7 +187,8 @@ TEST_F(ResourceBindingsTest, ADownloadWithoutAFileHandsOverTheRequestAndWritesNo
       {"ResManager.Download(42, nil, nil)", "bad argument #1 (string expected"},
       {"ResManager.Download(url, 5, nil)", "bad argument #2 (string expected"},
       {"ResManager.Download(url, nil, 'f')", "bad argument #3"},
-      {"ResManager.Download(url, nil, nil, 1.5)", "bad argument #4 (integer expected"},
+      {"ResManager.Download(url, nil, nil)", "bad argument #3 (function expected, got nil)"},
+      {"ResManager.Download(url, nil, print, 1.5)", "bad argument #4 (integer expected"},
   };
   for (const auto& b : bad) EXPECT_NE(host.Run(b.code).find(b.error), std::string::npos) << b.code << ": " << host.Run(b.code);
 }
