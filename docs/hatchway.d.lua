@@ -165,6 +165,10 @@ ConsentStatus = {
   Obtained = 3,
 }
 
+---@class ContentSizeFitter : Component
+---@field horizontalFit string
+---@field verticalFit string
+
 ---@class Coroutine
 
 ---@class CoroutineManager
@@ -246,6 +250,17 @@ function Event_string:RemoveAllListeners() end
 ---@class Graphic : Component
 ---@field color Color
 
+---@class GridLayoutGroup : LayoutGroup
+---@field cellSize Vector2
+---@field spacing Vector2
+---@field constraint string
+---@field constraintCount integer
+
+---@class HorizontalOrVerticalLayoutGroup : LayoutGroup
+---@field spacing number
+---@field childControlWidth boolean
+---@field childControlHeight boolean
+
 ---@class Image : Graphic
 ---@field texture Texture?
 
@@ -291,6 +306,10 @@ InterstitialAdResult = {
   ERROR = 2,
   FINISHED = 3,
 }
+
+---@class LayoutGroup : Component
+---@field padding {left: number, right: number, top: number, bottom: number}
+---@field childAlignment string
 
 ---@class ListUtils
 ListUtils = {}
@@ -442,6 +461,9 @@ function Quaternion.Euler(x, y, z) end
 ---@return Vector3
 function Quaternion.eulerAngles(q) end
 
+---@class RectMask : Component
+---@field showMaskGraphic boolean
+
 ---@class ResAsyncResult : Object
 ---@field bytesLoaded number read-only
 ---@field bytesTotal number read-only
@@ -591,6 +613,11 @@ function SceneObject.Find(nameOrPath) end
 ---@param name string
 ---@return SceneObject?
 function SceneObject.Create(name) end
+
+---@param original SceneObject|Prefab
+---@param parent? Transform
+---@return SceneObject?
+function SceneObject.Instantiate(original, parent) end
 
 ---@param sceneObject SceneObject?
 function SceneObject.Destroy(sceneObject) end

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/enum_values.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 #include "platform/net/web_request.h"
@@ -20,6 +21,12 @@ class Loading;
 class ConsentForm;
 
 enum class EnumPLATFORM : std::int32_t { editor = 0, android = 1, ios = 2 };
+
+template <>
+inline constexpr const char* kScriptEnumName<EnumPLATFORM> = "EnumPLATFORM";
+template <>
+inline constexpr EnumValue<EnumPLATFORM> kScriptEnumValues<EnumPLATFORM>[] = {
+    {"editor", EnumPLATFORM::editor}, {"android", EnumPLATFORM::android}, {"ios", EnumPLATFORM::ios}};
 
 class Main : public Component {
  public:

@@ -1,5 +1,6 @@
 // The download queue's names on the resource manager, and the routine that pumps it.
 #include "platform/core/fail.h"
+#include "platform/engine/engine.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
 
@@ -8,6 +9,8 @@ namespace hatchway {
 void ResManager::Init() {
   HW_FAIL_REPEATED_INIT(onFrame_, "ResManager");
   onFrame_ = CoroutineManager::AddCoroutine(OnFrame());
+  // From now on scene data finds what it names as Load does: in bundle mode in the bundles.
+  Engine::Current().sceneAssets.SetFinder([](const std::string& path, AssetKind kind) { return Load(path, kind); });
 }
 
 void ResManager::Download(const std::string& url, const std::string& file, ResLoadedHandler handler,

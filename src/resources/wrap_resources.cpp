@@ -149,7 +149,7 @@ int DictNext(lua_State* L) {
 int DictPairs(lua_State* L) {
   lua_pushinteger(L, 0);
   lua_pushinteger(L, 0);
-  lua_pushcclosure(L, Bound<DictNext>, 2);
+  Bound<DictNext>.Push(L, 2);
   lua_pushvalue(L, 1);
   lua_pushnil(L);
   return 3;
@@ -161,12 +161,12 @@ int ResDictProxy(lua_State* L) {
   lua_pop(L, 1);
   lua_createtable(L, 0, 0);
   lua_createtable(L, 0, 5);
-  const std::pair<const char*, lua_CFunction> meta[] = {{"__index", Bound<DictIndex>},
-                                                         {"__newindex", Bound<DictReadOnly>},
-                                                         {"__len", Bound<DictLength>},
-                                                         {"__pairs", Bound<DictPairs>}};
+  const std::pair<const char*, HostBinding> meta[] = {{"__index", Bound<DictIndex>},
+                                                       {"__newindex", Bound<DictReadOnly>},
+                                                       {"__len", Bound<DictLength>},
+                                                       {"__pairs", Bound<DictPairs>}};
   for (const auto& [name, f] : meta) {
-    lua_pushcfunction(L, f);
+    f.Push(L);
     lua_setfield(L, -2, name);
   }
   lua_pushliteral(L, "ResDict");

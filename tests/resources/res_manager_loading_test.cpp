@@ -10,6 +10,9 @@
 #include "platform/core/log.h"
 #include "platform/engine/scene_data.h"
 #include "platform/net/web_request.h"
+#include "platform/render/png_file.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_components.h"
 #include "resources/res_manager.h"
 #include "support/loopback_http_server.h"
 #include "support/nested_scene.h"
@@ -280,6 +283,29 @@ TEST_F(LoadingTest, LoadSceneFromABundleWithAndWithoutAHandler) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(got, nullptr);
   EXPECT_EQ(res.engine().scene.Find("FromBundle"), nullptr);
+}
+
+TEST_F(LoadingTest, ASceneNamesATextureInABundleAndAMissingOneIsAnErrorLineNamingIt) {
+  Bitmap icon(3, 2);
+  icon.Clear({255, 0, 0, 255});
+  const auto png = EncodePng(icon);
+  const std::string scene = R"({"objects": [{"name": "Ui", "rect": true, "components": [{"type": "Canvas"}], "children": [
+      {"name": "Icon", "rect": true, "components": [{"type": "Image", "texture": "textures/icon.png"}]},
+      {"name": "Gone", "rect": true, "components": [{"type": "Image", "texture": "textures/none.png"}]},
+      {"name": "Old", "rect": true, "components": [{"type": "Image", "texture": "textures/builtin"}]}]}]})";
+  Catalogue({{"textures.ab", {{"textures/icon.png", std::string(png.begin(), png.end())}}},
+             {"scenes.ab", {{"scenes/Menu.unity", scene}}, 0, 0, "0"}},
+            {"textures.ab", "scenes.ab"});
+  WritePng(res.data() / "resources/textures/builtin.png", icon);
+  RegisterUiComponents();
+  ResManager::Init();
+  ResManager::LoadScene("scenes/Menu.unity", nullptr);
+  auto* image = res.engine().scene.Find("Ui/Icon")->GetComponent<Image>();
+  ASSERT_NE(image->texture, nullptr);
+  EXPECT_EQ(image->texture->width(), 3u);
+  EXPECT_NE(res.engine().scene.Find("Ui/Old")->GetComponent<Image>()->texture, nullptr);  // not in a bundle: built in
+  EXPECT_EQ(res.engine().scene.Find("Ui/Gone")->GetComponent<Image>()->texture, nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Image \"Gone\": no texture \"textures/none.png\""));
 }
 
 }  // namespace

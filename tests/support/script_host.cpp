@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/script/lua_boundary.h"
 #include "resources/res_manager.h"
@@ -83,9 +84,12 @@ lua_State* ScriptHost::L() const { return ScriptRuntimeManager::domain()->state(
 
 std::string ScriptHost::Run(const std::string& code) {
   lua_State* L = this->L();
-  StackGuard guard(L);
+  StackCheck check(L);
   if (luaL_loadbufferx(L, code.data(), code.size(), "=test", "t") != LUA_OK || !ProtectedCall(L, 0, 0)) {
-    return lua_tostring(L, -1);
+    const char* text = lua_tostring(L, -1);
+    std::string message = text ? text : "(error object is not a string)";
+    lua_pop(L, 1);
+    return message;
   }
   return "";
 }
