@@ -57,6 +57,11 @@ class Main : public Component {
   bool versionInside = false;
   std::string server;
   std::vector<std::string> manifestLineAry;
+  // The manifest's signed hash list as fetched; nullopt when there is none.
+  std::optional<std::string> hashListText;
+  // Setting: content without a hash list (packed by an older hatchway-pack, or without a key)
+  // is used with its bundles trusted on their size alone, instead of refused.
+  static inline bool allowUnverifiedContent = false;
   std::optional<std::vector<std::string>> streamingAssetsFileList;
   std::shared_ptr<ConsentForm> _consentForm;
 
@@ -84,6 +89,9 @@ class Main : public Component {
   std::vector<VersionRequest> SendVersionRequest();
   // Sets manifestLineAry; leaves it empty when the packaged manifest cannot be read.
   Routine DownloadManifestFile();
+  // Sets hashListText from the package or the server, beside the manifest: nullopt when there is
+  // none (absent, or answered with 404); other failures get the retry screen, as the manifest's.
+  Routine DownloadHashListFile();
   // Fetches url into file through the download queue, with the retry screen after every failed
   // round, then hands the finished request to handler. Ends only with success.
   Routine Download(std::string url, std::string file, std::string retryMsg, ResLoadedHandler handler);

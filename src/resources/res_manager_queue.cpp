@@ -23,6 +23,10 @@ void ResManager::DownloadResItem(const ResItemPtr& resItem, ResLoadedHandler han
   Download(resItem->abUrl, resItem->abFile, std::move(handler), -1);
 }
 
+std::string ResManager::PartialPath(const ResItem& item) {
+  return GetPersistentPath(std::string(keptFolder) + "/partial/" + item.abFileName);
+}
+
 void ResManager::AbortDownloadByResItem(const ResItemPtr& resItem) { downloadQueue_.Abort(resItem); }
 
 Routine ResManager::OnFrame() {

@@ -33,7 +33,7 @@ class ResourceBindingsTest : public ::testing::Test {
     host.Start(kModule);
     // The module's own catalogue is not needed any more, nor the listing kept for it.
     ResManager::Reset();
-    fs::remove_all(host.res.persistent() / ResManager::listingCacheFolder);
+    fs::remove_all(host.res.persistent() / ResManager::keptFolder);
     server.Set("/far.ab", Answer{.body = Far()});
     server.Set("/late.ab", Answer{.body = Late("new")});
     server.Set("/plain.txt", Answer{.body = "plain text"});
