@@ -14,7 +14,7 @@ Engine* current = nullptr;
 Engine::Engine(EngineOptions options)
     : SceneContext({std::move(options.http), std::move(options.prefs), std::move(options.java)},
                    std::move(options.app), options.screen, options.virtualClock, options.clockStart),
-      UiContext(scene),
+      UiContext(static_cast<SceneContext&>(*this)),
       services(std::move(options.services)) {
   current = this;
   Time::Reset();
@@ -82,7 +82,5 @@ void Engine::RunRealtime(const std::function<bool()>& stop) {
     last = t;
   }
 }
-
-void Engine::SetPaused(bool paused) { scene.BroadcastPause(paused); }
 
 }  // namespace hatchway

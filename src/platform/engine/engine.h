@@ -45,8 +45,6 @@ class Engine : public SceneContext, public UiContext, public TweenContext {
   void Step(float dt);
   // Steps in real time at the target frame rate until stop() is true.
   void RunRealtime(const std::function<bool()>& stop);
-  // Pause and resume notifications of the host (the app sent to the background and back).
-  void SetPaused(bool paused);
 
   Services services;
 

@@ -34,6 +34,14 @@ HttpClient& SceneContext::http() const { return Given(parts_.http, "an HTTP clie
 Prefs& SceneContext::prefs() const { return Given(parts_.prefs, "a preferences store"); }
 JavaBridge& SceneContext::java() const { return Given(parts_.java, "a Java bridge"); }
 
+void SceneContext::SetPaused(bool paused) { scene.BroadcastPause(paused); }
+
+void SceneContext::SetInBackground(bool background) {
+  if (background == inBackground_) return;
+  inBackground_ = background;
+  SetPaused(background);
+}
+
 void SceneContext::PostToMain(std::function<void()> fn) {
   std::lock_guard lock(postedMu_);
   posted_.push_back(std::move(fn));

@@ -38,6 +38,14 @@ class SceneContext : public OnePerRun<SceneContext> {
   OutsideParts parts_;
 
  public:
+  // Pause and resume notifications of the host (the app sent to the background and back).
+  void SetPaused(bool paused);
+  // The app sent to the background or brought back, as a phone reports it: the notifications
+  // go out only when that changes (a window that loses focus and is then minimised pauses once).
+  // The frame loop goes on meanwhile.
+  void SetInBackground(bool background);
+  bool inBackground() const { return inBackground_; }
+
   // Thread-safe: runs fn on the main thread at the start of the next frame.
   void PostToMain(std::function<void()> fn);
   // Per-frame hook for engine parts that advance with the frame loop (tweens, requests).
@@ -70,6 +78,7 @@ class SceneContext : public OnePerRun<SceneContext> {
   std::mutex postedMu_;
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void(float)>> frameHooks_;
+  bool inBackground_ = false;
 };
 
 }  // namespace hatchway

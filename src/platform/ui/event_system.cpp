@@ -21,6 +21,8 @@ void EventSystem::Process() {
       case PointerInput::Action::Wheel: Wheel(in); break;
       case PointerInput::Action::Type: Type(in); break;
       case PointerInput::Action::Enter: SetSelectedGameObject(nullptr); break;
+      case PointerInput::Action::Pause:
+      case PointerInput::Action::Resume: break;  // UiContext::Feed's
     }
   }
   running_.clear();

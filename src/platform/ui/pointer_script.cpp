@@ -34,11 +34,11 @@ double Number(std::istringstream& in, const std::string& file, int line, const c
 
 PointerScript PointerScript::Parse(const std::string& text, const std::string& file) {
   using Action = PointerInput::Action;
-  enum Word { Press, Move, Release, Tap, Wheel, Type, Enter };
-  static const std::map<std::string, Word> actions{{"press", Press}, {"move", Move},   {"release", Release},
-                                                   {"tap", Tap},     {"wheel", Wheel}, {"type", Type},
-                                                   {"enter", Enter}};
-  static const char* const kActions = " (press, move, release, tap, wheel, type, enter)";
+  enum Word { Press, Move, Release, Tap, Wheel, Type, Enter, Pause, Resume };
+  static const std::map<std::string, Word> actions{
+      {"press", Press}, {"move", Move},   {"release", Release}, {"tap", Tap},      {"wheel", Wheel},
+      {"type", Type},   {"enter", Enter}, {"pause", Pause},     {"resume", Resume}};
+  static const char* const kActions = " (press, move, release, tap, wheel, type, enter, pause, resume)";
   PointerScript script;
   std::istringstream lines(text);
   double last = 0;
@@ -68,7 +68,7 @@ PointerScript PointerScript::Parse(const std::string& text, const std::string& f
       if (!input.text.empty() && input.text.back() == '\r') input.text.pop_back();
       if (!input.text.empty() && (input.text[0] == ' ' || input.text[0] == '\t')) input.text.erase(0, 1);
       if (input.text.empty()) Fail(file, lineNo, "type: missing text");
-    } else if (action->second != Enter) {
+    } else if (action->second != Enter && action->second != Pause && action->second != Resume) {
       input.position.x = coordinate("x");
       input.position.y = coordinate("y");
     }
@@ -90,6 +90,8 @@ PointerScript PointerScript::Parse(const std::string& text, const std::string& f
       case Wheel: add(Action::Wheel); break;
       case Type: add(Action::Type); break;
       case Enter: add(Action::Enter); break;
+      case Pause: add(Action::Pause); break;
+      case Resume: add(Action::Resume); break;
     }
   }
   return script;
@@ -105,11 +107,11 @@ PointerScript PointerScript::Load(const std::filesystem::path& file) {
   return Parse(text, file.string());
 }
 
-void PointerScript::Play(SceneContext& run, PointerScript script) {
+void PointerScript::Play(UiContext& ui, PointerScript script) {
   auto state = std::make_shared<std::pair<PointerScript, std::size_t>>(std::move(script), 0);
-  run.AddFrameHook([state, &events = UiContext::Current().events](float) {
+  ui.sceneContext().AddFrameHook([state, &ui](float) {
     auto& [s, next] = *state;
-    while (next < s.inputs_.size() && s.inputs_[next].time <= Time::unscaledTime) events.Feed(s.inputs_[next++].input);
+    while (next < s.inputs_.size() && s.inputs_[next].time <= Time::unscaledTime) ui.Feed(s.inputs_[next++].input);
   });
 }
 

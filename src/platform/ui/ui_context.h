@@ -4,16 +4,27 @@
 #include "platform/core/one_per_run.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/layout_pass.h"
+#include "platform/ui/pointer_input.h"
 
 namespace hatchway {
 
+class SceneContext;
+
 class UiContext : public OnePerRun<UiContext> {
  public:
+  // Input from outside the app: pointer and keyboard input for the event system, Pause and
+  // Resume for SceneContext::SetInBackground.
+  void Feed(const PointerInput& input);
+  SceneContext& sceneContext() const { return scene_; }
+
   EventSystem events;
   LayoutPass layout;
 
  protected:
-  explicit UiContext(SceneGraph& scene) : events(scene) {}
+  explicit UiContext(SceneContext& scene);
+
+ private:
+  SceneContext& scene_;
 };
 
 }  // namespace hatchway
