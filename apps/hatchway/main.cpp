@@ -1,4 +1,5 @@
 // The desktop player: the loading scene and the boot of a game against its data folders.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
+#include "platform/java/jni_java.h"
 #include "platform/net/http_client.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/events_log.h"
@@ -31,6 +33,23 @@ namespace {
 std::atomic<bool> stopRequested{false};
 
 void RequestStop(int) { stopRequested = true; }
+
+std::shared_ptr<hatchway::JavaBridge> MakeJava(const hatchway::PlayerOptions& options) {
+  using namespace hatchway;
+  if (options.java == "desktop") return std::make_shared<DesktopJava>();
+  JniVmOptions vm;
+  for (std::size_t at = 0; at <= options.classPath.size();) {
+    const std::size_t end = std::min(options.classPath.find(':', at), options.classPath.size());
+    if (end > at) vm.classPath.push_back(options.classPath.substr(at, end - at));
+    at = end + 1;
+  }
+  try {
+    return std::make_shared<JniJava>(JniVm::Start(vm));
+  } catch (const JavaException& e) {
+    throw std::runtime_error(std::string("--java jvm: ") + e.what() +
+                             " (install default-jdk-headless or set JAVA_HOME)");
+  }
+}
 
 }  // namespace
 
@@ -63,7 +82,7 @@ int main(int argc, char** argv) {
     eo.http = std::make_shared<HttpClient>();
     prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
     eo.prefs = prefs;
-    eo.java = std::make_shared<DesktopJava>();
+    eo.java = MakeJava(*options);
     events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
     eo.services = MakeDesktopServices(events);
     eo.services.ads = std::make_shared<TestAdNetwork>(

@@ -109,6 +109,14 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "or hidden");
   cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
       ->check(NumberFrom(true));
+  if (const char* env = std::getenv("CLASSPATH")) o.classPath = env;
+  cli.add_option("--java", o.java,
+                 "the Java side: desktop answers from the system (its locale and time zone, no advertising id, no "
+                 "vibrator); jvm starts a Java VM ($JAVA_HOME or the build's JDK) and calls the classes on "
+                 "--class-path")
+      ->check(CLI::IsMember({"desktop", "jvm"}))
+      ->capture_default_str();
+  cli.add_option("--class-path", o.classPath, "class path of the Java VM of --java jvm (default: $CLASSPATH)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -33,6 +33,8 @@ struct PlayerOptions {
   Screen screen;
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
+  std::string java = "desktop";     // desktop: answers from the system; jvm: a Java VM over JNI
+  std::string classPath;            // of that VM, ':'-separated
 
   Application ToApplication() const;
 };

@@ -10,9 +10,10 @@ import java.util.TimeZone;
 /**
  * The phone the stand-in Android classes answer for, set up by a test through the bridge itself
  * (the values of the test's PhoneSetup, its enumerations by position), and what they were asked.
+ * Until then: an activity, English (United States), no advertising-id service, a vibrator.
  */
 public final class Phone {
-  private static String language, country;
+  private static String language = "en", country = "US";
   private static int locales, adId, vibrator;
   private static String advertisingId;
   private static int vibratorLookups, shortVibrations;
