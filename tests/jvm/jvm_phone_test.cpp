@@ -3,6 +3,6 @@
 
 namespace hatchway::test {
 
-INSTANTIATE_TEST_SUITE_P(Jvm, PhoneCases, ::testing::Values(&MakeJvmPhone));
+INSTANTIATE_TEST_SUITE_P(Jvm, PhoneCases, ::testing::Values(PhoneKind{"jvm", &MakeJvmPhone}));
 
 }  // namespace hatchway::test

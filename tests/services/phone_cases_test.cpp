@@ -32,7 +32,7 @@ void PhoneCases::TearDown() {
 Engine& PhoneCases::Start(const PhoneSetup& setup, std::shared_ptr<Prefs> prefs) {
   TearDown();
   SetUp();
-  phone = GetParam()(setup);
+  phone = GetParam().make(setup);
   EngineOptions options;
   options.java = phone->java();
   options.prefs = std::move(prefs);

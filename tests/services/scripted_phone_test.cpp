@@ -3,6 +3,6 @@
 
 namespace hatchway::test {
 
-INSTANTIATE_TEST_SUITE_P(Scripted, PhoneCases, ::testing::Values(&MakeScriptedPhone));
+INSTANTIATE_TEST_SUITE_P(Scripted, PhoneCases, ::testing::Values(PhoneKind{"scripted", &MakeScriptedPhone}));
 
 }  // namespace hatchway::test

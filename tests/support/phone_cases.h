@@ -1,6 +1,6 @@
 #pragma once
 // The fixture of the cases in services/phone_cases_test.cpp, parameterised by the kind of phone:
-//   INSTANTIATE_TEST_SUITE_P(Scripted, PhoneCases, ::testing::Values(&MakeScriptedPhone));
+//   INSTANTIATE_TEST_SUITE_P(Scripted, PhoneCases, ::testing::Values(PhoneKind{"scripted", &MakeScriptedPhone}));
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +12,7 @@
 
 namespace hatchway::test {
 
-class PhoneCases : public ::testing::TestWithParam<MakePhone> {
+class PhoneCases : public ::testing::TestWithParam<PhoneKind> {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -3,6 +3,7 @@
 // set up on either bridge: scripted in C++ (support/scripted_phone.h) or the stand-in Android
 // classes in a real Java VM (jvm/jvm_phone.h).
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/java/java_bridge.h"
@@ -33,5 +34,12 @@ class TestPhone {
 };
 
 using MakePhone = std::unique_ptr<TestPhone> (*)(const PhoneSetup& setup);
+
+// A kind of test phone, named for test names.
+struct PhoneKind {
+  const char* name;
+  MakePhone make;
+  friend std::ostream& operator<<(std::ostream& out, const PhoneKind& kind) { return out << kind.name; }
+};
 
 }  // namespace hatchway::test
