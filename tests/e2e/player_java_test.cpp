@@ -34,6 +34,8 @@ TEST(PlayerJava, TheLanguageComesFromThePhoneInTheVmNotFromTheEnvironment) {
   TempDir tmp;
   ScopedEnv env;
   env.Set("LC_ALL", "zh_TW.UTF-8");  // what the desktop answers would go by
+  // Under the address sanitizer: its leak scan at the end crashes in the Java VM's threads.
+  env.Set("ASAN_OPTIONS", "detect_leaks=0");
   const PlayerRun jvm = Player(tmp, {"--java", "jvm", "--class-path", HATCHWAY_BINARY_DIR "/tests/standin-classes"});
   EXPECT_EQ(jvm.exitCode, 0) << jvm.out;
   EXPECT_NE(jvm.out.find("screen text LoadingCanvas/Loading/Text: Loading\n"), std::string::npos) << jvm.out;

@@ -101,6 +101,12 @@ TEST_F(JniJavaTest, AReleasedReferenceIsRefusedAndReleasingTwiceDoesNothing) {
   java.Release(made);
   EXPECT_THROW(java.Call(made, "name", {}), JavaException);
   java.Release(std::make_shared<JavaObject>(kProbe));  // not one of its own: left alone
+  try {
+    Static("nameOf", {made});
+    ADD_FAILURE() << "a released argument was passed";
+  } catch (const JavaException& e) {
+    EXPECT_EQ(std::string(e.what()), "java.lang.IllegalStateException: com.hatchway.standin.Probe was released");
+  }
 }
 
 TEST_F(JniJavaTest, CallsFromAnotherThreadAreRefused) {

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
+// LeakSanitizer's scan at the end cannot stop the Java VM's threads and crashes in them: the
+// other test programs look for leaks.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace hatchway::test {
 namespace {
 

@@ -166,9 +166,10 @@ int Fits(const JniJava::Reflection& r, Kind kind, jclass type, const JavaValue& 
           return env->IsSameObject(type, r.longArrayClass) ? 2 : env->IsAssignableFrom(r.longArrayClass, type) ? 1 : 0;
         }
         if constexpr (std::is_same_v<T, JavaObjectPtr>) {
+          // One that is not a live reference of this VM fits anything, to be refused by name.
           auto* object = dynamic_cast<const JniObject*>(v.get());
-          if (!v || (object && !object->ref)) return 1;
-          return object && env->IsInstanceOf(object->ref, type) ? 1 : 0;
+          if (!object || !object->ref) return 1;
+          return env->IsInstanceOf(object->ref, type) ? 1 : 0;
         }
         return 0;
       },

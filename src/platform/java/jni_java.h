@@ -21,7 +21,7 @@ namespace hatchway {
 class JniJava final : public JavaBridge {
  public:
   // Attaches the calling thread to the VM if it is not yet; every call must come from that
-  // thread, and one from another is refused with a JavaException.
+  // thread, and one from another is refused with a JavaException. Destroy it on that thread too.
   explicit JniJava(JniVm& vm);
   ~JniJava() override;
   JniJava(const JniJava&) = delete;
@@ -32,8 +32,6 @@ class JniJava final : public JavaBridge {
   JavaValue CallStatic(const JavaObjectPtr& cls, const std::string& method, const JavaArgs& args) override;
   JavaValue Call(const JavaObjectPtr& obj, const std::string& method, const JavaArgs& args) override;
   void Release(const JavaObjectPtr& obj) override;
-
-  JNIEnv* env() const { return env_; }
 
   struct Member;      // a resolved method or field
   struct Reflection;  // the VM's reflection calls, looked up once
