@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= dev
 
-.PHONY: build test test-asan test-arm64 demo bench fuzz clean deps pictures
+.PHONY: build test test-asan test-arm64 demo bench fuzz clean deps pictures lua-definitions
 
 deps:
 	bash scripts/install-deps
@@ -40,6 +40,11 @@ fuzz:
 pictures: build
 	HATCHWAY_UPDATE_PICTURES=1 build/$(PRESET)/tests/test_launch \
 	  --gtest_filter='EveryLanguage/LoadingPictures.TheLoadingAndTheRetryScreenMatchTheirReferences/*'
+
+# Writes the editors' type definitions of the game module's Lua interface (docs/hatchway.d.lua)
+# anew from the registered bindings; the suite checks the committed file against them.
+lua-definitions: build
+	build/$(PRESET)/apps/hatchway/hatchway --lua-definitions > docs/hatchway.d.lua
 
 clean:
 	rm -rf build

@@ -49,7 +49,8 @@ class Screen {
     nlohmann::json screenObjects = nlohmann::json::array();
     for (const auto& obj : all["objects"])
       if (obj["name"] == "LoadingCanvas" || obj["name"] == "LoadingCamera") screenObjects.push_back(obj);
-    engine->scenes.AddScene("LoadingScreen", nlohmann::json::object({{"objects", screenObjects}}), "LoadingScene.json");
+    engine->scenes.AddScene("LoadingScreen", nlohmann::json::object({{"objects", screenObjects}}), "LoadingScene.json",
+                            SceneOrigin::BuiltIn);
     engine->scenes.LoadScene("LoadingScreen");
     engine->Step(kFrame);
     loading = static_cast<RestartableLoading*>(SceneObject::Find("Loading")->GetComponent<Loading>());

@@ -3,7 +3,8 @@
 // function; a static property and a property of a host object beside a raw __index function (a
 // property read is a metamethod call whoever serves it; the plain raw call is there too). And the
 // start-up of a 1 MB game code module from its signed bundle (open, check the signature, compile,
-// bind, run).
+// bind, run). And plain Lua work in the game's state (its calls watched, its memory counted)
+// beside a bare state.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 #include "platform/script/host_ref.h"
+#include "platform/script/script_domain.h"
 #include "resources/res_manager.h"
 #include "script/script_runtime_manager.h"
 #include "services/time_manager.h"
@@ -129,6 +131,16 @@ Counter.__index = Counter
 function Counter:Update() self.n = (self.n or 0) + 1 end
 )lua";
 
+// A domain with everything the game code is given: what each boot's registration costs, and
+// with the interface listed as for its type definitions.
+void BM_BindTheWholeInterface(benchmark::State& state) {
+  for (auto _ : state) {
+    ScriptDomain domain(state.range(0) ? ScriptDomain::Listing::On : ScriptDomain::Listing::Off);
+    ScriptRuntimeManager::BindInterface(domain);
+    benchmark::DoNotOptimize(domain.state());
+  }
+}
+
 void BM_FrameOf1000ScriptComponents(benchmark::State& state) {
   test::ScriptHost host;
   host.Start(kComponentModule);
@@ -158,6 +170,36 @@ void BM_FrameOf1000LuaCallsInALoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// Plain Lua work in the game's state, whose calls are watched (a look at the clock every 10,000
+// instructions) and whose memory is counted, beside the same work in a bare state.
+constexpr const char* kLuaWork = "local t = {} for i = 1, 100000 do t[i % 100 + 1] = i * 2 end return t";
+
+void RunLuaWork(benchmark::State& state, lua_State* L) {
+  for (auto _ : state) {
+    if (luaL_loadstring(L, kLuaWork) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
+      state.SkipWithError(lua_tostring(L, -1));
+      return;
+    }
+    lua_pop(L, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+
+void BM_LuaLoopInTheGamesState(benchmark::State& state) {
+  ScriptDomain domain;
+  RunLuaWork(state, domain.state());
+}
+
+void BM_LuaLoopInABareState(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  RunLuaWork(state, L);
+  lua_close(L);
+}
+
+BENCHMARK(BM_LuaLoopInTheGamesState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LuaLoopInABareState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BindTheWholeInterface)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOf1000ScriptComponents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOf1000LuaCallsInALoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimestampBinding);

@@ -1,6 +1,5 @@
 // The desktop player: the loading scene and the boot of a game against its data folders.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,11 +11,14 @@
 #include "launch/launch_components.h"
 #include "launch/main.h"
 #include "launch/screen_watch.h"
+#include "launch/wrap_launch.h"
 #include "platform/core/log.h"
+#include "platform/core/stop_request.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
 #include "platform/java/jni_java.h"
 #include "platform/net/http_client.h"
+#include "platform/script/call_budget.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/events_log.h"
 #include "platform/services/test_ad_network.h"
@@ -24,15 +26,12 @@
 #include "platform/services/test_store.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/pointer_script.h"
+#include "script/script_runtime_manager.h"
 #include "services/time_manager.h"
 #include "player_options.h"
 #include "screen_output.h"
 
 namespace {
-
-std::atomic<bool> stopRequested{false};
-
-void RequestStop(int) { stopRequested = true; }
 
 std::shared_ptr<hatchway::JavaBridge> MakeJava(const hatchway::PlayerOptions& options) {
   using namespace hatchway;
@@ -58,11 +57,19 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write then fails with EFBIG, which every writer handles, instead of
   // the signal ending the run with nothing said and temporary files left.
   std::signal(SIGXFSZ, SIG_IGN);
+  // From the start: the loading scene and the boot already run game code.
+  RequestStopOnSignals();
   const auto processStart = std::chrono::steady_clock::now();
   int exitCode = 0;
   auto options = ParsePlayerOptions(argc, argv, exitCode);
   if (!options) return exitCode;
+  if (options->luaDefinitions) {
+    AddLaunchBindings();
+    std::cout << ScriptRuntimeManager::LuaDefinitions();
+    return std::cout.flush() ? 0 : 1;
+  }
 
+  SetCallBudget(options->callBudget);
   std::error_code ec;
   std::filesystem::create_directories(options->persistent, ec);
   if (ec) {
@@ -124,15 +131,18 @@ int main(int argc, char** argv) {
     }
     Main::Initialize();
 
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    const auto start = std::chrono::steady_clock::now();
+    // Also read inside long calls into game code: a run that loops in game code still ends.
+    if (options->seconds) {
+      RequestStopAt(std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(*options->seconds)));
+    }
     engine.RunRealtime([&] {
-      if (stopRequested || (options->untilScript && scriptStepReached) || !output.AfterFrame()) return true;
-      if (options->frames && Time::frameCount >= *options->frames) return true;
-      return options->seconds &&
-             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= *options->seconds;
+      if (StopRequested() || (options->untilScript && scriptStepReached) || !output.AfterFrame()) return true;
+      return options->frames && Time::frameCount >= *options->frames;
     });
+    // What runs from here on (the last picture, what the scene's end calls) runs as usual.
+    ClearStopRequest();
     output.Finish();
   } catch (const std::exception& e) {
     Log::Error(std::string("hatchway: ") + e.what());

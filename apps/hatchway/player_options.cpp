@@ -109,6 +109,14 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "or hidden");
   cli.add_option("--tap-retry", o.tapRetry, "tap the retry button this many seconds after the retry screen opens")
       ->check(NumberFrom(true));
+  cli.add_option("--call-budget", o.callBudget,
+                 "seconds one call into game code may run before it is ended with an error (at most " +
+                     std::to_string(static_cast<int>(kMaxCallBudget)) + ")")
+      ->check(NumberFrom(false) & CLI::Range(0.0, kMaxCallBudget))
+      ->capture_default_str();
+  cli.add_flag("--lua-definitions", o.luaDefinitions,
+               "print the type definitions of the game module's Lua interface for the Lua language server, and "
+               "exit (docs/hatchway.d.lua holds them)");
   if (const char* env = std::getenv("CLASSPATH")) o.classPath = env;
   cli.add_option("--java", o.java,
                  "the Java side: desktop answers from the system (its locale and time zone, no advertising id, no "
@@ -126,16 +134,19 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   }
   // Otherwise the first thing to fail would be the loading scene, which names neither the option
   // nor the folder.
+  if (o.luaDefinitions) return o;
   if (std::error_code ec; !std::filesystem::is_directory(o.data, ec)) {
     std::cerr << "--data: not a folder: " << o.data.string() << "\nRun with --help for more information.\n";
     exitCode = 1;
     return std::nullopt;
   }
   if (everyOption->count()) {
-    if (!(every.first > 0)) {
-      std::ostringstream given;
+    if (!(every.first >= kMinShotInterval && std::isfinite(every.first))) {
+      std::ostringstream given, least;
       given << every.first;
-      cli.exit(CLI::ValidationError("--screenshot-every", "the seconds must be above 0, not " + given.str()));
+      least << kMinShotInterval;
+      cli.exit(CLI::ValidationError("--screenshot-every",
+                                    "the seconds must be " + least.str() + " or more, not " + given.str()));
       exitCode = 1;
       return std::nullopt;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/screen.h"
+#include "platform/script/call_budget.h"
 #include "screen_output.h"
 
 namespace hatchway {
@@ -33,6 +34,8 @@ struct PlayerOptions {
   Screen screen;
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
+  double callBudget = kDefaultCallBudget;  // seconds one call into game code may run
+  bool luaDefinitions = false;  // print the game interface's type definitions instead of running
   std::string java = "desktop";     // desktop: answers from the system; jvm: a Java VM over JNI
   std::string classPath;            // of that VM, ':'-separated
 

@@ -1,6 +1,9 @@
 #include "screen_output.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -23,8 +26,11 @@ bool ScreenOutput::AfterFrame() {
     char name[32];
     std::snprintf(name, sizeof name, "screen-%04d.png", ++shots_);
     WritePng(options_.everyDir / name, frame);
-    // The next one on the next multiple, however long this frame took.
-    while (nextShot_ <= Time::unscaledTime) nextShot_ += *options_.every;
+    // The next one on the next multiple, however long this frame took; later than now, also where
+    // the sum rounds back to it.
+    const double every = *options_.every;
+    nextShot_ = std::max((std::floor(Time::unscaledTime / every) + 1) * every,
+                         std::nextafter(Time::unscaledTime, std::numeric_limits<double>::infinity()));
   }
   if (!window_) return true;
   window_->Present(frame);

@@ -12,6 +12,9 @@ namespace hatchway {
 
 class Engine;
 
+// Shorter intervals than this are refused: a run's clock could not tell one shot's time from the next.
+inline constexpr double kMinShotInterval = 0.001;
+
 struct ScreenOutputOptions {
   bool window = false;
   std::optional<double> every;  // seconds between numbered screenshots in everyDir

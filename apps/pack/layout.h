@@ -9,7 +9,8 @@
 //
 // Asset paths are relative to the resources folder, with extension and "/" separators. "package"
 // ships the bundle in the package data folder as well (default false); "dependencies" defaults
-// to none. The order of the bundles is the order of the manifest records.
+// to none. The order of the bundles is the order of the manifest records. docs/content-layout.md
+// describes the format and the levels for game teams.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -53,7 +53,10 @@ int main(int argc, char** argv) {
                  "FILE.pub (PEM); refuses to overwrite")
       ->type_name("FILE");
   cli.add_option("--resources", o.resources, "resources folder (asset paths are relative to it)")->type_name("DIR");
-  cli.add_option("--layout", o.layout, "bundle layout (JSON)")->type_name("FILE");
+  cli.add_option("--layout", o.layout,
+                 "bundle layout (JSON: the bundles, their assets, levels and dependencies, and which ship in the "
+                 "package; docs/content-layout.md)")
+      ->type_name("FILE");
   cli.add_option("--out", o.out, "output folder")->type_name("DIR");
   cli.add_option("--version", o.version, "content version (names res/manifest_<version>.dat)");
   cli.add_option("--app-version", o.appVersions, "app version to write a version file <appver>.dat for (repeatable)")

@@ -68,7 +68,7 @@ void WrapAds(ScriptDomain& domain) {
   BindEvents<&InterstitialAdManager::onShowEvent, &InterstitialAdManager::onCloseEvent>(interstitial);
 
   auto banner = ScriptClass::Static(domain, "BannerAdManager");
-  banner.Method("Show", HostFunction<&BannerAdManager::Show>)
+  banner.Method("Show", HostFunction<&BannerAdManager::Show>, "atBottom")
       .Method("Close", HostFunction<&BannerAdManager::Close>)
       .Property("isShow", StaticGetter<&BannerAdManager::isShow>)
       .Property("bannerAdWidth", StaticCallGetter<&BannerAdManager::bannerAdWidth>)

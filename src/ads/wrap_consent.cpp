@@ -12,11 +12,15 @@
 
 namespace hatchway {
 
+template <>
+inline constexpr const char* kScriptEnumName<ConsentStatus> = "ConsentStatus";
+
 using FormBox = Box<std::shared_ptr<ConsentForm>>;
 
 template <>
 struct ScriptValue<std::optional<AdError>> {
   static constexpr const char* name = "FormError";
+  static constexpr const char* luaType = "string?";  // its message
   static void Push(lua_State* L, const std::optional<AdError>& e) {
     if (e) lua_pushlstring(L, e->message.data(), e->message.size());
     else lua_pushnil(L);
@@ -43,7 +47,7 @@ void Update(Delegate<void(const std::optional<AdError>&)> onUpdated) {
   Ads().RequestConsentInfoUpdate([onUpdated](const std::optional<AdError>& e) { onUpdated(e); });
 }
 bool FormAvailable() { return Ads().IsConsentFormAvailable(); }
-int Status() { return static_cast<int>(Ads().GetConsentStatus()); }
+ConsentStatus Status() { return Ads().GetConsentStatus(); }
 
 void Load(Delegate<void(std::shared_ptr<ConsentForm>, const std::optional<AdError>&)> onLoaded) {
   Ads().LoadConsentForm(

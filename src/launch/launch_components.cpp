@@ -11,8 +11,10 @@ namespace hatchway {
 
 void RegisterLaunchComponents() {
   ComponentRegistry::Register<CoroutineManager>("CoroutineManager");
-  ComponentRegistry::Register<Main>("Main");
-  ComponentRegistry::Register<Loading>("Loading");
+  // The boot and its screen: content that carried them would start the boot again or a screen
+  // without its parts.
+  ComponentRegistry::RegisterPlacedBySystem<Main>("Main");
+  ComponentRegistry::RegisterPlacedBySystem<Loading>("Loading");
   RegisterUiComponents();
   RegisterUiHelperComponents();
 }

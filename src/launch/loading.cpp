@@ -67,6 +67,12 @@ void Loading::Start() {
   for (const auto& obj : *destroyObjectList) SceneObject::DontDestroyOnLoad(obj.get());
 
   InitLang();
+  if (const auto missing = MissingParts(); !missing.empty()) {
+    std::string names;
+    for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+    LogTrace("Loading.Start", std::string(launch_texts::kLoadingScreenLacks) + names);
+    return;
+  }
 
   auto* gg = TransformUtils::FindComponent<Image>(transform(), "Gg");
   if (auto* own = dynamic_cast<RectTransform*>(transform())) {
@@ -89,6 +95,21 @@ void Loading::Start() {
   percent = 0;
   TweenPercent(0.15f, 2.0f, true);
   UpdatePercent(percent);
+}
+
+std::vector<std::string> Loading::MissingParts() const {
+  Transform* self = transform();
+  std::vector<std::string> missing;
+  const auto need = [&](const char* name, bool present) {
+    if (!present) missing.emplace_back(name);
+  };
+  need("Gg", TransformUtils::FindComponent<Image>(self, "Gg"));
+  for (const char* text : {"Text", "TextTips", "TextError", "TextPercent"}) {
+    need(text, TransformUtils::FindComponent<Text>(self, text));
+  }
+  need("Button", TransformUtils::FindComponent<Button>(self, "Button"));
+  need("Circle", self->Find("Circle"));
+  return missing;
 }
 
 void Loading::OnDestroy() {

@@ -42,6 +42,9 @@ class Loading : public Component {
 
   void Start() override;
   void OnDestroy() override;
+  // The names of the screen's parts missing below it (Gg, Text, TextTips, TextError,
+  // TextPercent, Button, Circle); empty when it has them all. A screen that lacks one stays still.
+  std::vector<std::string> MissingParts() const;
 
   // The last step of the boot: fetches every bundle the game needs before it starts while the
   // percentage climbs, with the retry screen after a failed fetch; ends once all are present.

@@ -99,8 +99,7 @@ Routine Main::StreamingAssetsData::Get() {
 }
 
 void Main::Initialize() {
-  auto& bindings = ScriptRuntimeManager::hostBindings;
-  if (std::find(bindings.begin(), bindings.end(), &WrapLaunch) == bindings.end()) bindings.push_back(&WrapLaunch);
+  AddLaunchBindings();
   auto& scenes = Engine::Current().scenes;
   if (scenes.activeSceneName() != startSceneName) scenes.LoadScene(startSceneName);
 }
@@ -175,6 +174,11 @@ Routine Main::Run() {
     if (onScriptStep) onScriptStep(*this);
     RunDll();
     SceneObject::Destroy(this);
+    co_return;
+  }
+  // Every step from here on may show the retry screen.
+  if (!loading || !loading->MissingParts().empty()) {
+    LogTrace("Main.Run", launch_texts::kBootNeedsLoadingScreen);
     co_return;
   }
   // A manifest that cannot be had or used (missing from the package, refused by the catalogue)

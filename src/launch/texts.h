@@ -15,6 +15,9 @@ inline constexpr std::string_view kNoLoadingScreen = "no loading screen: no obje
 inline constexpr std::string_view kNoBgmAudioSource = "the loading scene has no BgmAudioSource";
 inline constexpr std::string_view kBgmHasNoAudioSource = "BgmAudioSource has no AudioSource";
 inline constexpr std::string_view kNoBuiltIn = "no built-in ";
+inline constexpr std::string_view kBootNeedsLoadingScreen =
+    "a content server is listed, and fetching from it needs a whole loading screen: the boot stops here";
+inline constexpr std::string_view kLoadingScreenLacks = "the loading screen lacks ";  // + its missing parts
 inline constexpr std::string_view kNoCamera = "the canvas of the loading screen has no camera";
 inline constexpr std::string_view kNoAudioListener = "the loading screen has no audio listener";
 inline constexpr std::string_view kPackageHasNo = "the package has no ";

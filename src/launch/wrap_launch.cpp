@@ -1,8 +1,11 @@
 #include "launch/wrap_launch.h"
 
+#include <algorithm>
+
 #include "launch/loading.h"
 #include "launch/main.h"
 #include "platform/script/host_function.h"
+#include "script/script_runtime_manager.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_domain.h"
 
@@ -10,6 +13,11 @@ namespace hatchway {
 
 template <>
 inline constexpr const char* kScriptEnumName<EnumPLATFORM> = "EnumPLATFORM";
+
+void AddLaunchBindings() {
+  auto& bindings = ScriptRuntimeManager::hostBindings;
+  if (std::find(bindings.begin(), bindings.end(), &WrapLaunch) == bindings.end()) bindings.push_back(&WrapLaunch);
+}
 
 void WrapLaunch(ScriptDomain& domain) {
   ScriptClass::Static(domain, "EnumPLATFORM")

@@ -6,5 +6,7 @@ namespace hatchway {
 class ScriptDomain;
 
 void WrapLaunch(ScriptDomain& domain);
+// Adds WrapLaunch to the script runtime's host bindings, once.
+void AddLaunchBindings();
 
 }  // namespace hatchway

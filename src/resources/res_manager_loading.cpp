@@ -143,7 +143,7 @@ void ResManager::LoadScene(const std::string& path, ResLoadedHandler resLoadedHa
     scene = std::static_pointer_cast<SceneAsset>(engine.resources.LoadAsset(GetResourcesPath(path), AssetKind::Scene));
     source = GetResourcesPath(path);
   }
-  if (scene) engine.scenes.AddScene(name, scene->data(), source);
+  if (scene) engine.scenes.AddScene(name, scene->data(), source, item ? SceneOrigin::Content : SceneOrigin::BuiltIn);
 
   if (resLoadedHandler) {
     CoroutineManager::AddCoroutine(LoadSceneThenCall(name, std::move(resLoadedHandler)));

@@ -82,7 +82,7 @@ const lua_CFunction GetComponentRedirection = &Bound<GetComponent>;
 
 void WrapScriptComponents(ScriptDomain& domain) {
   HostTypes::Register<ScriptComponent>("ScriptComponent", &HostTypes::Of<Component>());
-  ScriptClass::Static(domain, ComponentAdaptor::kBaseType).Method("Of", Bound<Of>);
+  ScriptClass::Static(domain, ComponentAdaptor::kBaseType).Method("Of", Bound<Of>, "(scriptObject: table): Component?");
 }
 
 }  // namespace hatchway

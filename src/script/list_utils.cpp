@@ -45,6 +45,6 @@ int Sort(lua_State* L) {
 
 }  // namespace
 
-void WrapListUtils(ScriptDomain& domain) { ScriptClass::Static(domain, "ListUtils").Method("Sort", Bound<Sort>); }
+void WrapListUtils(ScriptDomain& domain) { ScriptClass::Static(domain, "ListUtils").Method("Sort", Bound<Sort>, "(list: table, comparison: fun(a: any, b: any): integer)"); }
 
 }  // namespace hatchway

@@ -13,6 +13,7 @@
 #include "platform/engine/wrap_engine.h"
 #include "platform/engine/wrap_task.h"
 #include "platform/script/host_type.h"
+#include "platform/script/lua_definitions.h"
 #include "platform/script/module_signature.h"
 #include "platform/script/script_delegate.h"
 #include "platform/script/script_error.h"
@@ -79,7 +80,7 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
   RegisterDelegate();
   RegisterCrossBindingAdaptor(*appdomain);
   RegisterValueTypeBinder(*appdomain);
-  RegisterRedirection();
+  RegisterRedirection(*appdomain);
   // 10
   const HostType* registry = HostTypes::Find(clrBindingsTypeName);
   auto initialize = registry ? registry->domainStatics.find(clrBindingsInitialize) : decltype(registry->domainStatics)::const_iterator{};
@@ -155,12 +156,27 @@ void ScriptRuntimeManager::RegisterValueTypeBinder(ScriptDomain& domain) {
   domain.RegisterValueTypeBinder(QuaternionBinder());
 }
 
-void ScriptRuntimeManager::RegisterRedirection() {
+void ScriptRuntimeManager::BindInterface(ScriptDomain& domain) {
+  BindHost(domain);
+  RegisterCrossBindingAdaptor(domain);
+  RegisterValueTypeBinder(domain);
+  RegisterRedirection(domain);
+}
+
+std::string ScriptRuntimeManager::LuaDefinitions() {
+  ScriptDomain domain(ScriptDomain::Listing::On);
+  BindInterface(domain);
+  return hatchway::LuaDefinitions(*domain.api());
+}
+
+void ScriptRuntimeManager::RegisterRedirection(ScriptDomain& domain) {
   // The scene object's methods that take a component type: the forms with a script type are
   // ours, the forms with a host type name go on to the engine from inside them.
   const HostType& sceneObject = HostTypes::Of<SceneObject>();
-  appdomain->RegisterRedirection(sceneObject, "AddComponent", AddComponentRedirection);
-  appdomain->RegisterRedirection(sceneObject, "GetComponent", GetComponentRedirection);
+  domain.RegisterRedirection(sceneObject, "AddComponent", AddComponentRedirection,
+                             "(typeName: string): Component; (scriptType: table): table");
+  domain.RegisterRedirection(sceneObject, "GetComponent", GetComponentRedirection,
+                             "(typeName: string): Component?; (scriptType: table): table?");
 }
 
 void ScriptRuntimeManager::Reset() {

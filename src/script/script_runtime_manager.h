@@ -32,6 +32,12 @@ class ScriptRuntimeManager {
   // Every failure is raised to the caller, the boot routine; see the order in the .cpp.
   static void Init(const std::string& startupFunc);
 
+  // Binds into domain all that Init gives the game code: the host's classes, the cross-binding
+  // adaptors, the value types and the redirections. For listing the interface (ScriptDomain::api).
+  static void BindInterface(ScriptDomain& domain);
+  // The editors' type definitions of that interface (lua_definitions.h).
+  static std::string LuaDefinitions();
+
   static void RegisterCrossBindingAdaptor(ScriptDomain& domain);
   static void RegisterValueTypeBinder(ScriptDomain& domain);
 
@@ -44,7 +50,7 @@ class ScriptRuntimeManager {
 
  private:
   static void RegisterDelegate();
-  static void RegisterRedirection();
+  static void RegisterRedirection(ScriptDomain& domain);
   static void BindHost(ScriptDomain& domain);
 
   static inline std::unique_ptr<ScriptDomain> appdomain;

@@ -28,12 +28,15 @@ PurchasingService& Store(const char* call) {
 }
 
 // Entry n of the product list, at idx: an id (a consumable), or {id = "no_ads", type = ProductType.NonConsumable}.
+// Raw reads: a metamethod that raised here would unwind past the caller's vector of products.
 ProductDefinition Definition(lua_State* L, int idx, lua_Integer n) {
   if (lua_type(L, idx) == LUA_TSTRING) return {Check<std::string>(L, idx), ProductType::Consumable};
   const std::string where = "Purchasing.Initialize: product " + std::to_string(n);
   if (lua_type(L, idx) != LUA_TTABLE) throw ScriptError(where + " is neither an id nor {id = ..., type = ...}");
-  const bool hasId = lua_getfield(L, idx, "id") == LUA_TSTRING;
-  const int type = lua_getfield(L, idx, "type");
+  lua_pushliteral(L, "id");
+  const bool hasId = lua_rawget(L, idx) == LUA_TSTRING;
+  lua_pushliteral(L, "type");
+  const int type = lua_rawget(L, idx);
   if (!hasId) throw ScriptError(where + " has no id");
   ProductDefinition d{lua_tostring(L, -2), ProductType::Consumable};
   if (type != LUA_TNIL) {
@@ -115,10 +118,10 @@ void WrapStore(ScriptDomain& domain) {
   HostTypes::Register<StoreListenerAdapter::Adapter>("StoreListenerAdapter.Adapter", &HostTypes::Of<StoreListener>());
   HostTypes::Register<ExtensionProvider>("ExtensionProvider", &object);
   ScriptClass::Instance(domain, HostTypes::Register<StoreController>("StoreController", &object))
-      .Method("products", Bound<Products>)
-      .Method("WithID", HostFunction<&WithID>)
-      .Method("InitiatePurchase", HostFunction<&Purchase>)
-      .Method("ConfirmPendingPurchase", HostFunction<&Confirm>);
+      .Method("products", Bound<Products>, "(): Product[]")
+      .Method("WithID", HostFunction<&WithID>, "id")
+      .Method("InitiatePurchase", HostFunction<&Purchase>, "id")
+      .Method("ConfirmPendingPurchase", HostFunction<&Confirm>, "product");
   ScriptClass::Instance(domain, HostTypes::Register<Product>("Product", &object))
       .Property("id", HostFunction<&ProductId>)
       .Property("type", HostFunction<&Type>)
@@ -133,8 +136,8 @@ void WrapStore(ScriptDomain& domain) {
   ScriptClass::Instance(domain, HostTypes::Register<PurchaseEventArgs>("PurchaseEventArgs", &object))
       .Property("purchasedProduct", HostGetter<&PurchaseEventArgs::purchasedProduct>);
   ScriptClass::Static(domain, "Purchasing")
-      .Method("Initialize", Bound<Initialize>)
-      .Method("RestorePurchases", HostFunction<&RestorePurchases>);
+      .Method("Initialize", Bound<Initialize>, "(listener: StoreListener, products: (string|table)[])")
+      .Method("RestorePurchases", HostFunction<&RestorePurchases>, "fn, done");
 }
 
 }  // namespace hatchway

@@ -36,13 +36,16 @@ int ReadStringx(lua_State* L) {
 
 void WrapServices(ScriptDomain& domain) {
   ScriptClass::Static(domain, "CoroutineManager")
-      .Method("AddCoroutine", HostFunction<&CoroutineManager::AddCoroutine>)
-      .Method("RemoveCoroutine", HostFunction<&CoroutineManager::RemoveCoroutine>)
+      .Method("AddCoroutine", HostFunction<&CoroutineManager::AddCoroutine>, "fn")
+      .Method("RemoveCoroutine", HostFunction<&CoroutineManager::RemoveCoroutine>, "handle")
       .Method("CallLater", HostFunction<&CoroutineManager::CallLater>)
-      .Method("SetTimeout", HostFunction<&CoroutineManager::SetTimeout>)
-      .Method("ClearTimeout", HostFunction<&CoroutineManager::ClearTimeout>)
+      .Method("SetTimeout", HostFunction<&CoroutineManager::SetTimeout>, "seconds, fn")
+      .Method("ClearTimeout", HostFunction<&CoroutineManager::ClearTimeout>, "handle")
       .Method("AddApplicationPauseHandler", HostFunction<&CoroutineManager::AddApplicationPauseHandler>)
       .Method("RemoveApplicationPauseHandler", HostFunction<&CoroutineManager::RemoveApplicationPauseHandler>);
+
+  // A started routine's handle: opaque to script code, named for the editors.
+  if (ScriptApi* api = domain.api()) api->Class(ScriptValue<RoutineHandle>::name);
 
   ScriptClass::Static(domain, "TimeManager")
       .Property("timestamp", StaticCallGetter<&TimeManager::timestamp>)
@@ -61,7 +64,7 @@ void WrapServices(ScriptDomain& domain) {
       .Method("GetCountryCode", HostFunction<&DeviceUtils::GetCountryCode>)
       .Method("GetTimezoneName", HostFunction<&DeviceUtils::GetTimezoneName>);
 
-  ScriptClass::Static(domain, "BinaryReaderUtils").Method("ReadStringx", Bound<ReadStringx>);
+  ScriptClass::Static(domain, "BinaryReaderUtils").Method("ReadStringx", Bound<ReadStringx>, "(data: string, pos?: integer): string, integer");
 }
 
 }  // namespace hatchway

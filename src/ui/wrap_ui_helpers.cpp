@@ -106,44 +106,53 @@ using TU = TransformUtils;
 
 void WrapUiHelpers(ScriptDomain& domain) {
   ScriptClass::Static(domain, "TransformUtils")
-      .Method("SetLocalPosition", Bound<Vec3<&TU::SetLocalPosition, &TU::SetLocalPosition>>)
-      .Method("SetLocalPositionX", Bound<One<&TU::SetLocalPositionX>>)
-      .Method("SetLocalPositionY", Bound<One<&TU::SetLocalPositionY>>)
-      .Method("SetLocalPositionZ", Bound<One<&TU::SetLocalPositionZ>>)
-      .Method("SetPosition", Bound<Vec3<&TU::SetPosition, &TU::SetPosition>>)
-      .Method("SetPositionX", Bound<One<&TU::SetPositionX>>)
-      .Method("SetPositionY", Bound<One<&TU::SetPositionY>>)
-      .Method("SetPositionZ", Bound<One<&TU::SetPositionZ>>)
-      .Method("SetLocalScale", Bound<Vec3<&TU::SetLocalScale, &TU::SetLocalScale>>)
-      .Method("SetLocalScaleX", Bound<One<&TU::SetLocalScaleX>>)
-      .Method("SetLocalScaleY", Bound<One<&TU::SetLocalScaleY>>)
-      .Method("SetLocalScaleZ", Bound<One<&TU::SetLocalScaleZ>>)
-      .Method("SetAnchoredPosition", Bound<Vec2<&TU::SetAnchoredPosition, &TU::SetAnchoredPosition>>)
-      .Method("SetAnchoredPositionX", Bound<One<&TU::SetAnchoredPositionX>>)
-      .Method("SetAnchoredPositionY", Bound<One<&TU::SetAnchoredPositionY>>)
-      .Method("SetSizeDelta", Bound<Vec2<&TU::SetSizeDelta, &TU::SetSizeDelta>>)
-      .Method("SetSizeDeltaX", Bound<One<&TU::SetSizeDeltaX>>)
-      .Method("SetSizeDeltaY", Bound<One<&TU::SetSizeDeltaY>>)
-      .Method("Clone", Bound<Clone>)
-      .Method("SetActive", Bound<SetActive>)
-      .Method("GetActive", Bound<GetActive>)
-      .Method("Reactive", Bound<Plain<&TU::Reactive>>)
-      .Method("FindComponent", Bound<FindComponent>)
-      .Method("SetAlpha", Bound<SetAlpha>)
-      .Method("SetMaxSiblingIndex", Bound<Plain<&TU::SetMaxSiblingIndex>>)
-      .Method("ScaleTo", Bound<ScaleTo>)
-      .Method("LayoutExpand", Bound<Plain<&TU::LayoutExpand>>);
+      .Method("SetLocalPosition", Bound<Vec3<&TU::SetLocalPosition, &TU::SetLocalPosition>>, "(t: Transform, v: Vector3); (t: Transform, x: number, y: number, z: number)")
+      .Method("SetLocalPositionX", Bound<One<&TU::SetLocalPositionX>>, "(t: Transform, x: number)")
+      .Method("SetLocalPositionY", Bound<One<&TU::SetLocalPositionY>>, "(t: Transform, y: number)")
+      .Method("SetLocalPositionZ", Bound<One<&TU::SetLocalPositionZ>>, "(t: Transform, z: number)")
+      .Method("SetPosition", Bound<Vec3<&TU::SetPosition, &TU::SetPosition>>, "(t: Transform, v: Vector3); (t: Transform, x: number, y: number, z: number)")
+      .Method("SetPositionX", Bound<One<&TU::SetPositionX>>, "(t: Transform, x: number)")
+      .Method("SetPositionY", Bound<One<&TU::SetPositionY>>, "(t: Transform, y: number)")
+      .Method("SetPositionZ", Bound<One<&TU::SetPositionZ>>, "(t: Transform, z: number)")
+      .Method("SetLocalScale", Bound<Vec3<&TU::SetLocalScale, &TU::SetLocalScale>>, "(t: Transform, v: Vector3); (t: Transform, x: number, y: number, z: number)")
+      .Method("SetLocalScaleX", Bound<One<&TU::SetLocalScaleX>>, "(t: Transform, x: number)")
+      .Method("SetLocalScaleY", Bound<One<&TU::SetLocalScaleY>>, "(t: Transform, y: number)")
+      .Method("SetLocalScaleZ", Bound<One<&TU::SetLocalScaleZ>>, "(t: Transform, z: number)")
+      .Method("SetAnchoredPosition", Bound<Vec2<&TU::SetAnchoredPosition, &TU::SetAnchoredPosition>>, "(t: Transform, v: Vector2); (t: Transform, x: number, y: number)")
+      .Method("SetAnchoredPositionX", Bound<One<&TU::SetAnchoredPositionX>>, "(t: Transform, x: number)")
+      .Method("SetAnchoredPositionY", Bound<One<&TU::SetAnchoredPositionY>>, "(t: Transform, y: number)")
+      .Method("SetSizeDelta", Bound<Vec2<&TU::SetSizeDelta, &TU::SetSizeDelta>>, "(t: Transform, v: Vector2); (t: Transform, x: number, y: number)")
+      .Method("SetSizeDeltaX", Bound<One<&TU::SetSizeDeltaX>>, "(t: Transform, x: number)")
+      .Method("SetSizeDeltaY", Bound<One<&TU::SetSizeDeltaY>>, "(t: Transform, y: number)")
+      .Method("Clone", Bound<Clone>, "(t: Transform, name?: string): Transform?")
+      .Method("SetActive", Bound<SetActive>, "(t: Transform, active: boolean)")
+      .Method("GetActive", Bound<GetActive>, "(t: Transform): boolean")
+      .Method("Reactive", Bound<Plain<&TU::Reactive>>, "(t: Transform)")
+      .Method("FindComponent", Bound<FindComponent>, "(t: Transform, typeName: string, path?: string): Component?")
+      .Method("SetAlpha", Bound<SetAlpha>, "(graphic: Graphic, alpha: number)")
+      .Method("SetMaxSiblingIndex", Bound<Plain<&TU::SetMaxSiblingIndex>>, "(t: Transform)")
+      .Method("ScaleTo", Bound<ScaleTo>, "(t: Transform, width: number, height: number)")
+      .Method("LayoutExpand", Bound<Plain<&TU::LayoutExpand>>, "(t: Transform)");
 
   // A nested scroll view is a scroll view to script code.
   HostTypes::Register<CustomScrollRect>("CustomScrollRect", &HostTypes::Of<ScrollRect>());
   ScriptClass::Instance(domain, HostTypes::Register<UIEventListener>("UIEventListener", &HostTypes::Of<Component>()))
       .Property("isAllowThrough", HostGetter<&UIEventListener::isAllowThrough>, HostSetter<&UIEventListener::isAllowThrough>)
-      .Method("AddDownListener", HostMethod<&UIEventListener::AddDownListener>)
-      .Method("AddUpListener", HostMethod<&UIEventListener::AddUpListener>)
-      .Method("AddClickListener", HostMethod<&UIEventListener::AddClickListener>)
-      .Method("RemoveDownListener", HostMethod<&UIEventListener::RemoveDownListener>)
-      .Method("RemoveUpListener", HostMethod<&UIEventListener::RemoveUpListener>)
-      .Method("RemoveClickListener", HostMethod<&UIEventListener::RemoveClickListener>);
+      .Method("AddDownListener", HostMethod<&UIEventListener::AddDownListener>, "fn")
+      .Method("AddUpListener", HostMethod<&UIEventListener::AddUpListener>, "fn")
+      .Method("AddClickListener", HostMethod<&UIEventListener::AddClickListener>, "fn")
+      .Method("RemoveDownListener", HostMethod<&UIEventListener::RemoveDownListener>, "fn")
+      .Method("RemoveUpListener", HostMethod<&UIEventListener::RemoveUpListener>, "fn")
+      .Method("RemoveClickListener", HostMethod<&UIEventListener::RemoveClickListener>, "fn");
+  // What a pointer listener gets is a plain table (above): listed for the editors.
+  ScriptApi* api = domain.api();
+  if (!api) return;
+  for (const auto& [field, type] : {std::pair{"position", "Vector2"}, {"pressPosition", "Vector2"}, {"delta", "Vector2"},
+                                    {"pointerId", "integer"}, {"button", "integer"}, {"clickCount", "integer"},
+                                    {"dragging", "boolean"}, {"target", "SceneObject?"}}) {
+    api->Add(ScriptValue<PointerEventData>::name, {.kind = ApiMember::Kind::Property, .name = field,
+                                                           .onInstance = true, .writable = true, .declaration = type});
+  }
 }
 
 }  // namespace hatchway

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "platform/storage/prefs.h"
 #include "support/nested_scene.h"
+#include "support/sanitizer.h"
 #include "platform/render/png_file.h"
 #include "support/child_process.h"
 #include "support/scoped_env.h"
@@ -156,7 +158,7 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--data", "--persistent", "--version", "--package", "--platform", "--frames", "--seconds",
                              "--log-screen", "--tap-retry", "--screen",
-                             "--until-script"}) {
+                             "--until-script", "--lua-definitions"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   // Each names its option and the value, says what was expected, and is a run that could not start.
@@ -172,11 +174,41 @@ TEST(PlayerOptions, HelpListsTheOptionsAndBadOnesFail) {
     EXPECT_EQ(r.out.find("0.000000"), std::string::npos) << "no range up to the largest double\n" << r.out;
     EXPECT_EQ(r.out.find("LoadingScene"), std::string::npos) << r.out;
   }
-  for (const char* bad : {"--screenshot-every 0 dir", "--screenshot-every 1"}) {
+  for (const char* bad : {"--screenshot-every 0 dir", "--screenshot-every 1", "--screenshot-every 1e-20 dir",
+                          "--screenshot-every 0.0009 dir", "--screenshot-every inf dir", "--call-budget 0",
+                          "--call-budget 1e9"}) {
     PlayerRun r = Player(bad);
     EXPECT_EQ(r.exitCode, 1) << bad << "\n" << r.out;
-    EXPECT_NE(r.out.find("--screenshot-every"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string_view(bad).substr(0, std::string_view(bad).find(' '))), std::string::npos) << r.out;
   }
+  // The least interval is named, and it is one that advances.
+  EXPECT_NE(Player("--screenshot-every 1e-20 dir").out.find("0.001 or more"), std::string::npos);
+}
+
+TEST(PlayerOptions, InputAndSettingsFilesThatAreNoRegularFilesAreRefusedAtOnce) {
+  TempDir tmp;
+  const fs::path fifo = tmp / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* option : {"--input", "--ads", "--store"}) {
+    for (const std::string& file : {std::string("/dev/zero"), fifo.string()}) {
+      // Under a time limit and, but for the sanitizer, a memory limit: the file must neither be read
+      // without end nor wait for a writer.
+      PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --seconds 30 " + option + " " + file,
+                           std::string(kUnderAddressSanitizer ? "" : "prlimit --as=4000000000 ") + "timeout 20");
+      EXPECT_EQ(r.exitCode, 1) << option << " " << file << "\n" << r.out;
+      EXPECT_NE(r.out.find(file + ": is not a regular file"), std::string::npos) << r.out;
+    }
+  }
+}
+
+// The editors' type definitions come from the bindings; the committed file must be what they give.
+TEST(PlayerOptions, LuaDefinitionsPrintTheCommittedFileWithoutAnyDataFolder) {
+  TempDir tmp;
+  PlayerRun r = Player("--lua-definitions", "cd " + tmp.path().string() + " &&");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(r.out == ReadAll(fs::path(HATCHWAY_SOURCE_DIR) / "docs" / "hatchway.d.lua"))
+      << "docs/hatchway.d.lua is not what `hatchway --lua-definitions` prints: run `make lua-definitions` and commit "
+         "the file";
 }
 
 TEST(PlayerOptions, OneTimeServerStandsForBothOfTheBuilds) {
@@ -263,6 +295,32 @@ TEST_F(PlayerFolders, ALoadingSceneThatLacksObjectsOrNestsTooDeepIsAnErrorLineNo
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
     EXPECT_NE(r.out.find(c.errorLine), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("MainManager.Init: the built-in game has started") != std::string::npos, c.gameStarts) << r.out;
+  }
+}
+
+TEST_F(PlayerFolders, WithAServerListedALoadingScreenThatIsMissingOrLacksPartsIsAnErrorLineNotACrash) {
+  tmp.Write("data/package/http.dat", "servers\nhttp://127.0.0.1:9\n");
+  const std::string launcher = R"({"name": "Launcher", "components": [{"type": "CoroutineManager"}, {"type": "Main"}]})";
+  const std::string bare = R"({"name": "LoadingCanvas", "rect": true, "components": [{"type": "Canvas"}],
+                               "children": [{"name": "Loading", "rect": true, "components": [{"type": "Loading"}]}]})";
+  const struct {
+    const char* what;
+    std::string scene;
+    std::vector<const char*> errorLines;
+  } cases[] = {
+      {"no Loading object", R"({"objects": [)" + launcher + "]}",
+       {"no loading screen", "fetching from it needs a whole loading screen"}},
+      {"a Loading object without its parts", R"({"objects": [)" + launcher + ", " + bare + "]}",
+       {"the loading screen lacks Gg, Text, TextTips, TextError, TextPercent, Button, Circle",
+        "fetching from it needs a whole loading screen"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLoadingScene(c.scene);
+    PlayerRun r = Run("--seconds 2");
+    EXPECT_EQ(r.signal, 0) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (const char* line : c.errorLines) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   }
 }
 

@@ -57,6 +57,11 @@ const PackedContent& PackedContent::DemoSignedWithAnotherKey() {
   return foreign;
 }
 
+const PackedContent& PackedContent::DemoWhoseInitNeverEnds() {
+  static const PackedContent endless(Kind::EndlessInit);
+  return endless;
+}
+
 PackedContent::PackedContent(Kind kind) {
   fs::path resources = kSource / "demo/content/resources";
   auto layout = nlohmann::json::parse(ReadText(kSource / "demo/content/layout.json"));
@@ -71,6 +76,12 @@ PackedContent::PackedContent(Kind kind) {
       layout["bundles"].push_back(
           {{"name", std::string("big_") + name + ".ab"}, {"level", 0}, {"assets", {std::string("big/") + name + ".bin"}}});
     }
+  }
+  if (kind == Kind::EndlessInit) {
+    fs::copy(resources, dir_ / "resources", fs::copy_options::recursive);
+    resources = dir_ / "resources";
+    dir_.Write("resources/dll.bytes",
+               "MainManager = {}\nfunction MainManager.Init()\n  print('MainManager: looping')\n  while true do end\nend\n");
   }
   dir_.Write("layout.json", layout.dump());
   for (const auto& b : layout["bundles"]) {
@@ -169,6 +180,26 @@ BootRun PlayerFolders::Run(const std::vector<std::string>& argv, std::chrono::se
       }
     }
     run.exitCode = stopping ? p.Stop(SIGTERM, 5s) : p.Stop(0, 2s);
+    if (!run.exitCode) p.Stop(SIGKILL, 5s);
+  }
+  run.err = ReadText(dir_ / "player.err");
+  return run;
+}
+
+BootRun PlayerFolders::SignalAfterLine(const std::string& line, int signal, const std::vector<std::string>& extra,
+                                       std::chrono::seconds limit) const {
+  BootRun run;
+  {
+    ChildProcess p(PlayerArgs(extra, {}), dir_ / "player.err");
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      auto got = left.count() > 0 ? p.ReadLine(left) : std::nullopt;
+      if (!got) break;
+      run.out += *got + "\n";
+      if (*got == line) break;
+    }
+    run.exitCode = p.Stop(signal, limit);
     if (!run.exitCode) p.Stop(SIGKILL, 5s);
   }
   run.err = ReadText(dir_ / "player.err");

@@ -22,6 +22,8 @@ class PackedContent {
   static const PackedContent& DemoWithLargeBundles();
   // The demo's game code module signed with a key of its own, not the one the player trusts.
   static const PackedContent& DemoSignedWithAnotherKey();
+  // The demo with game code whose MainManager.Init says "MainManager: looping" and never returns.
+  static const PackedContent& DemoWhoseInitNeverEnds();
 
   std::filesystem::path content() const { return dir_ / "out" / "content"; }
   std::filesystem::path package() const { return dir_ / "out" / "package"; }
@@ -29,7 +31,7 @@ class PackedContent {
   std::vector<std::string> bundlesForGame;
 
  private:
-  enum class Kind { Demo, LargeBundles, AnotherKey };
+  enum class Kind { Demo, LargeBundles, AnotherKey, EndlessInit };
   explicit PackedContent(Kind kind);
   TempDir dir_;
 };
@@ -75,6 +77,10 @@ class PlayerFolders {
                            const std::vector<std::string>& wrapper = {}) const;
   // Runs the player for seconds of its own, the boot and then the game, as a user would.
   BootRun Play(double seconds, const std::vector<std::string>& extra = {}) const;
+  // Runs the player without a time limit of its own until it prints line, then sends signal;
+  // waits at most limit for each.
+  BootRun SignalAfterLine(const std::string& line, int signal, const std::vector<std::string>& extra = {},
+                          std::chrono::seconds limit = std::chrono::seconds(20)) const;
   // Starts a boot and sends SIGKILL after delay.
   void BootAndKill(std::chrono::microseconds delay) const;
 

@@ -3,7 +3,10 @@
 // the one that was signed.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -101,6 +104,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignModule{"AByteChangedOnTheServerInAReleaseBuild", &PackedContent::Demo,
                                     ChangeAByteOfTheModuleBundle, {"--platform", "android", "--package", "com.x.game"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hatchway::test
+
+namespace hatchway::test {
+namespace {
+
+// Game code that never returns from Init: the run still ends when asked, with an error line.
+TEST(ServedEndlessGameTest, EndsAtItsTimeLimitOrOnSigtermWithAnErrorLine) {
+  ServeProcess serve(PackedContent::DemoWhoseInitNeverEnds().content());
+  PlayerFolders player(PackedContent::DemoWhoseInitNeverEnds());
+  player.ListServers({serve.url()});
+  const char* cut = "the run is stopping: a call into game code was ended";
+
+  const auto start = std::chrono::steady_clock::now();
+  BootRun run = player.Play(3, {"--call-budget", "60"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
+  EXPECT_NE(run.out.find("MainManager: looping"), std::string::npos) << run.out << run.err;
+  EXPECT_NE(run.err.find(cut), std::string::npos) << run.err;
+
+  run = player.SignalAfterLine("MainManager: looping", SIGTERM, {"--call-budget", "60"});
+  EXPECT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
+  EXPECT_NE(run.err.find(cut), std::string::npos) << run.err;
+
+  // Without a stop, the call's own budget ends it and the player goes on.
+  run = player.Play(4, {"--call-budget", "1"});
+  EXPECT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
+  EXPECT_NE(run.err.find("a call into game code ran past its time budget of 1 s and was ended"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("game code ran past its time budget of 1 s"), std::string::npos) << run.err;
+}
 
 }  // namespace
 }  // namespace hatchway::test

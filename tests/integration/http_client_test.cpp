@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/net/file_url.h"
+#include "support/eventually.h"
 #include "support/file_size_limit.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_dir.h"
@@ -27,17 +28,8 @@ using Answer = LoopbackHttpServer::Answer;
 using Bytes = std::vector<std::uint8_t>;
 
 // Polls like the frame loop does: bounded, never blocking on the network.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 bool WaitDone(const WebRequestPtr& req) {
-  return WaitUntil([&] { return req->isDone(); });
+  return test::Eventually([&] { return req->isDone(); }, 10s, 1ms);
 }
 
 std::string RandomBytes(std::size_t n, unsigned seed) {
@@ -184,7 +176,7 @@ TEST_F(HttpClientTest, ReportsProgressWhileASlowBodyArrives) {
   server.Set("/slow.ab", {.body = body, .pieceSize = 64 << 10, .pause = 15ms});
   auto req = Send(server.Url("/slow.ab"));
   std::vector<float> seen;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(test::Eventually([&] {
     if (req->isDone()) return true;
     seen.push_back(req->downloadProgress());
     return false;
@@ -201,7 +193,7 @@ TEST_F(HttpClientTest, ReportsProgressWhileASlowBodyArrives) {
 TEST_F(HttpClientTest, AbortEndsARunningRequestAtOnce) {
   server.Set("/slow.ab", {.body = RandomBytes(1 << 20, 5), .pieceSize = 16 << 10, .pause = 20ms});
   auto req = Send(server.Url("/slow.ab"));
-  ASSERT_TRUE(WaitUntil([&] { return req->downloadedBytes() > 0; }));
+  ASSERT_TRUE(test::Eventually([&] { return req->downloadedBytes() > 0; }));
   req->Abort();
   EXPECT_TRUE(req->isDone());
   EXPECT_EQ(req->result(), WebRequestResult::ConnectionError);
@@ -227,7 +219,7 @@ TEST_F(HttpClientTest, RunsManyRequestsAtOnce) {
     server.Set(path, {.body = RandomBytes(50000 + i, 100 + i), .delay = 100ms});
     reqs.push_back(Send(server.Url(path)));
   }
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(test::Eventually([&] {
     return std::all_of(reqs.begin(), reqs.end(), [](const auto& r) { return r->isDone(); });
   }));
   for (int i = 0; i < kCount; ++i) {
@@ -302,7 +294,7 @@ TEST(HttpClientLifetime, BodyFilesStillBeingSyncedAreDoneWhenTheClientHasGone) {
     requests.back()->WriteBodyTo(dir / (std::to_string(i) + ".ab"));
     requests.back()->SendWebRequest();
   }
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(test::Eventually([&] {
     return std::none_of(requests.begin(), requests.end(), [](const auto& r) { return r->isTransferring(); });
   }));
   http.reset();
@@ -321,7 +313,7 @@ TEST(HttpClientLifetime, ServerStoppingUnderAWaitingRequestIsNoSuccess) {
   server->Set("/hang", {.body = "late", .delay = 5s});
   auto req = http.Get(server->Url("/hang"));
   req->SendWebRequest();
-  ASSERT_TRUE(WaitUntil([&] { return server->Hits("/hang") == 1; }));
+  ASSERT_TRUE(test::Eventually([&] { return server->Hits("/hang") == 1; }));
   server.reset();
   ASSERT_TRUE(WaitDone(req));
   EXPECT_NE(req->result(), WebRequestResult::Success);
@@ -437,7 +429,7 @@ TEST_F(HttpClientTest, ABodyFileThatFailsPartWayFailsTheTransferAndLeavesNoFile)
   EXPECT_NE(req->error().find("cannot write"), std::string::npos) << req->error();
   EXPECT_FALSE(req->CommitBodyFile());
   EXPECT_TRUE(req->data().empty());
-  EXPECT_TRUE(WaitUntil([&] { return FilesIn(dir / "out") == 0; }, 2s)) << FilesIn(dir / "out");
+  EXPECT_TRUE(test::Eventually([&] { return FilesIn(dir / "out") == 0; }, 2s)) << FilesIn(dir / "out");
 }
 
 TEST_F(HttpClientTest, AFailedTransferLeavesNeitherTargetNorTemporaryFile) {
@@ -460,7 +452,7 @@ TEST_F(HttpClientTest, AFailedTransferLeavesNeitherTargetNorTemporaryFile) {
       req->WriteBodyTo(dir / "out" / "case.ab");
       req->SendWebRequest();
       if (std::string_view(c.name) == "aborted") {
-        ASSERT_TRUE(WaitUntil([&] { return req->downloadedBytes() > 0; }));
+        ASSERT_TRUE(test::Eventually([&] { return req->downloadedBytes() > 0; }));
         req->Abort();
       }
       ASSERT_TRUE(WaitDone(req));
@@ -468,7 +460,7 @@ TEST_F(HttpClientTest, AFailedTransferLeavesNeitherTargetNorTemporaryFile) {
       EXPECT_FALSE(req->CommitBodyFile());
     }
     // The network thread may still hold the request's state for a moment after an abort.
-    EXPECT_TRUE(WaitUntil([&] { return FilesIn(dir / "out") == 0; }, 2s)) << FilesIn(dir / "out");
+    EXPECT_TRUE(test::Eventually([&] { return FilesIn(dir / "out") == 0; }, 2s)) << FilesIn(dir / "out");
   }
 }
 

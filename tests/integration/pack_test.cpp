@@ -23,6 +23,8 @@
 #include "platform/bundle/texture.h"
 #include "platform/storage/folder_listing.h"
 #include "resources/manifest.h"
+#include "support/doc_text.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
@@ -129,15 +131,6 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
   std::string s(n, '\0');
   for (auto& c : s) c = static_cast<char>(gen());
   return s;
-}
-
-bool UnderAddressSanitizer() {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -441,7 +434,7 @@ TEST(PackTest, WriteBeyondTheFileSizeLimitLeavesTheOutputAsItWas) {
 // Assets are read piece by piece while their bundle is written: one of 160 MiB packs within an
 // address space of 64 MiB.
 TEST(PackTest, StreamsLargeAssetsThroughLittleMemory) {
-  if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
+  if (test::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
   TempDir dir;
   fs::create_directories(dir / "res");
   std::ofstream(dir / "res/big.bin").close();
@@ -493,6 +486,36 @@ TEST(PackTest, PacksTheDemoContent) {
       EXPECT_NE(bundle->LoadAsset(name, kind), nullptr) << name;
     }
   }
+}
+
+// The layout of docs/content-layout.md, packed as written: levels, dependencies and the packaged
+// bundle come out as the document says.
+TEST(PackTest, TheLayoutOfTheReferencePacksAsItSays) {
+  TempDir dir;
+  const std::string doc = test::ReadDoc("content-layout.md");
+  const std::string layout = test::DocBlock(doc, "json");
+  ASSERT_FALSE(layout.empty());
+  for (const char* asset : {"dll.bytes", "text/strings.txt", "scenes/Menu.json", "scenes/World1.json", "text/bonus.txt"})
+    dir.Write(std::string("resources/") + asset, "MainManager = {}");
+  fs::create_directories(dir / "resources/textures");
+  fs::copy_file(test::FixtureResources() / "ui/icon.png", dir / "resources/textures/logo.png");
+  GenerateSigningKey(dir / "key.pem", dir / "key.pem.pub");
+  PackOptions o{.resources = dir / "resources", .layout = dir.Write("layout.json", layout), .out = dir / "out",
+                .version = "7", .appVersions = {"1.0"}, .servers = {"https://cdn.example.com/game"},
+                .signingKey = dir / "key.pem"};
+  Pack(o);
+  const auto parsed = ParseManifest(SplitLines(ReadText(dir / "out/content/res/manifest_7.dat")));
+  ASSERT_FALSE(parsed.error) << parsed.error->message;
+  std::vector<std::pair<std::string, int>> levels;
+  for (const auto& item : parsed.items) levels.emplace_back(item->abFileName, item->level);
+  EXPECT_EQ(levels, (std::vector<std::pair<std::string, int>>{
+                        {"code.ab", 0}, {"common.ab", 0}, {"menu.ab", 1}, {"world/world1.ab", 2}, {"extra/bonus.ab", 3}}));
+  ASSERT_EQ(parsed.items[4]->depResItemList.size(), 1u);
+  EXPECT_EQ(parsed.items[4]->depResItemList[0]->abFileName, "common.ab");
+  EXPECT_EQ(parsed.items[0]->resFileNameList[0], "Assets/Resources/dll.bytes");
+  EXPECT_EQ(ReadText(dir / "out/package/http.dat"), "servers\nhttps://cdn.example.com/game\ncommon.ab\n");
+  EXPECT_TRUE(fs::exists(dir / "out/package/common.ab"));
+  EXPECT_TRUE(fs::exists(dir / "out/content/extra/bonus.ab"));
 }
 
 // The program itself: exit codes and messages as a script sees them.

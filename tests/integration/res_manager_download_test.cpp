@@ -95,8 +95,8 @@ class ResDownload : public ::testing::Test {
     ASSERT_TRUE(ResManager::PrepareForAb(server->Url(""), lines, {}));
     ResManager::Init();
   }
-  bool StepUntil(const std::function<bool()>& done, int frames = 6000) {
-    return test::StepUntil(res.engine(), done, 0.016f, frames);
+  bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    return test::StepUntil(res.engine(), done, 0.016f, limit);
   }
   ResItemPtr Item(std::size_t i) { return ResManager::resItemList.at(i); }
 
@@ -244,7 +244,7 @@ TEST_F(ResDownload, EachAttemptEndsAtItsTimeOut) {
   server->Set("/" + bundles[1].file, Answer{.body = zips[1], .delay = 2500ms});
   ObjectPtr got = MakeBox(0);
   auto result = ResManager::LoadAsync<TextAsset>("dll.bytes", ResLoadedHandler::From([&](ObjectPtr o) { got = o; }), 1);
-  ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }, 20000));
+  ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }, std::chrono::seconds(60)));
   EXPECT_EQ(got, nullptr);
   EXPECT_EQ(server->Hits("/" + bundles[1].file), 3);
   EXPECT_FALSE(fs::exists(Item(1)->abFile));

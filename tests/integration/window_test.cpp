@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "support/child_process.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
+#include "support/eventually.h"
 #include "support/loading_screen.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
@@ -35,15 +35,12 @@ TEST(LoadingWindow, AClickOnRetryInTheWindowIsATapOnTheButton) {
 
   // What the display shows is what was drawn.
   const Bitmap& frame = renderer.Render(screen.engine());
-  bool seen = false;
   std::vector<PointerInput> input;
-  for (int i = 0; i < 200 && !seen; ++i) {
+  ASSERT_TRUE(test::Eventually([&] {
     window.Present(frame);
     window.Poll(input);
-    seen = display.Capture(window.x11Window()) == frame;
-    if (!seen) std::this_thread::sleep_for(10ms);
-  }
-  ASSERT_TRUE(seen);
+    return display.Capture(window.x11Window()) == frame;
+  }));
 
   // The middle of the button, in window pixels from the top.
   const auto corners =
@@ -53,13 +50,13 @@ TEST(LoadingWindow, AClickOnRetryInTheWindowIsATapOnTheButton) {
   int clicks = 0;
   screen.loading().button->onClick += Action::From([&] { ++clicks; });
   display.Click(window.x11Window(), x, y);
-  for (int i = 0; i < 200 && Shown(screen, "Button"); ++i) {
+  test::Eventually([&] {
     input.clear();
     window.Poll(input);
     for (const auto& in : input) screen.engine().events.Feed(in);
     screen.Step(1.0f / 64);
-    std::this_thread::sleep_for(5ms);
-  }
+    return !Shown(screen, "Button");
+  });
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(Shown(screen, "Button")) << "the retry screen closes after the tap";
   EXPECT_TRUE(Shown(screen, "TextTips"));
@@ -77,15 +74,15 @@ TEST(PlayerWindow, ShowsTheLoadingScreenAsItRuns) {
   unsigned long window = 0;
   // The background of the loading screen, in the middle of its top.
   bool background = false;
-  for (int i = 0; i < 300 && !background && !player.Exited(); ++i) {
+  test::Eventually([&] {
     if (!window) window = display.FindWindow(width, height);
     if (window) {
       const Bitmap seen = display.Capture(window);
       if (seen.width() == 0) window = 0;  // made again: find the new one
       else background = seen.at(width / 2, 10) == Rgba{23, 28, 51, 255};
     }
-    std::this_thread::sleep_for(10ms);
-  }
+    return background || player.Exited();
+  }, 3s, 10ms);
   EXPECT_NE(window, 0u);
   EXPECT_TRUE(background);
   EXPECT_EQ(player.Stop(SIGTERM, 5s), 0);

@@ -29,6 +29,7 @@
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
 #include "services/time_manager.h"
+#include "support/step_until.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {
@@ -84,14 +85,7 @@ class BootFixture : public ::testing::Test {
 
   // Steps frames until done() or the limit; file:// reads finish on the network thread, so
   // frames are spaced by a little real time.
-  bool StepUntil(const std::function<bool()>& done, int frames = 2000) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      engine->Step(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
+  bool StepUntil(const std::function<bool()>& done) { return test::StepUntil(*engine, done, 1.0f / 60); }
 
   void WritePackageFile(const std::string& name, const std::string& text) { tmp.Write("package/" + name, text); }
 
@@ -112,9 +106,9 @@ class BootFixture : public ::testing::Test {
   }
 
   // Runs one of main's routines to its end.
-  bool RunToEnd(Main& main, Routine routine, int frames = 2000) {
+  bool RunToEnd(Main& main, Routine routine) {
     auto h = main.StartCoroutine(std::move(routine));
-    return StepUntil([&] { return h.done(); }, frames);
+    return StepUntil([&] { return h.done(); });
   }
 
   // The scene's loading screen, or null.
@@ -130,8 +124,8 @@ class BootFixture : public ::testing::Test {
   }
 
   // Waits for the retry screen and taps its button.
-  bool TapRetryWhenShown(int frames = 2000) {
-    if (!StepUntil(RetryShown, frames)) return false;
+  bool TapRetryWhenShown() {
+    if (!StepUntil(RetryShown)) return false;
     FindLoading()->button->Click();
     return true;
   }

@@ -38,10 +38,10 @@ class BootServerTest : public BootFixture {
   }
 
   // Boots the loading scene until the script step, which fails here: the catalogue holds no game code.
-  bool BootToScriptStep(int frames = 2000) {
+  bool BootToScriptStep() {
     if (!engine) Start();
     if (engine->scenes.activeSceneName() != "LoadingScene") EXPECT_TRUE(engine->scenes.LoadScene("LoadingScene"));
-    return StepUntil([&] { return log.Contains(LogLevel::Error, "Main.Run: the game code did not start"); }, frames);
+    return StepUntil([&] { return log.Contains(LogLevel::Error, "Main.Run: the game code did not start"); });
   }
 
   bool Fetched(const std::string& file) const { return std::filesystem::exists(tmp / "persistent" / file); }

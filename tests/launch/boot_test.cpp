@@ -89,6 +89,26 @@ TEST_F(BootTest, StartSequenceCallsTheServicesInOrderThenTheClockThenTheEvent) {
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
 }
 
+TEST_F(BootTest, SceneDataFromContentThatCarriesTheBootOrItsScreenIsRefusedNamingIt) {
+  WritePackageFile("http.dat", "http://127.0.0.1:9/cdn\n");
+  auto& e = Start();
+  ASSERT_TRUE(e.scenes.LoadScene("LoadingScene"));
+  e.Step(0);
+  Ref<Main> main = FindMain();
+  for (const char* type : {"Main", "Loading"}) {
+    SCOPED_TRACE(type);
+    log.Clear();
+    const std::string scene = std::string(R"({"objects": [{"name": "Game", "components": [{"type": ")") + type + R"("}]}]})";
+    e.scenes.AddScene("Game", nlohmann::json::parse(scene), "game.unity");
+    EXPECT_FALSE(e.scenes.LoadScene("Game"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("game.unity: objects[0](Game).components[0]: the component type \"") +
+                                                  type + "\" is placed by the system itself"))
+        << testing::PrintToString(log.Texts(LogLevel::Error));
+    EXPECT_EQ(SceneObject::Find("Game"), nullptr);
+    EXPECT_EQ(main.get(), FindMain()) << "the boot goes on, once";
+  }
+}
+
 TEST_F(BootTest, MissingServerListBootsLikeAnEmptyOne) {
   Start();
   ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));

@@ -77,7 +77,7 @@ class LoadingScreenTest : public ::testing::Test {
     if (stored) o.prefs->SetString("LANG", *stored);
     o.java = std::make_shared<DesktopJava>();
     engine = std::make_unique<Engine>(std::move(o));
-    engine->scenes.AddScene("LoadingScreen", std::move(scene), "LoadingScene.json");
+    engine->scenes.AddScene("LoadingScreen", std::move(scene), "LoadingScene.json", SceneOrigin::BuiltIn);
     EXPECT_TRUE(engine->scenes.LoadScene("LoadingScreen"));
     return *static_cast<ProbedLoading*>(SceneObject::Find("Loading")->GetComponent<Loading>());
   }
@@ -86,7 +86,7 @@ class LoadingScreenTest : public ::testing::Test {
     for (float t = 0; t < seconds; t += kFrame) engine->Step(kFrame);
   }
   // Frames with a little real time between them, for downloads on the network thread.
-  bool StepUntil(const std::function<bool()>& done) { return hatchway::test::StepUntil(*engine, done, kFrame, 6000); }
+  bool StepUntil(const std::function<bool()>& done) { return hatchway::test::StepUntil(*engine, done, kFrame); }
 
   static bool Visible(const char* child) {
     return SceneObject::Find("LoadingCanvas/Loading")->transform()->Find(child)->gameObject()->activeInHierarchy();

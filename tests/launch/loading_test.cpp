@@ -119,7 +119,7 @@ TEST_F(LoadingScreenTest, TheBackgroundCoversTheScreen) {
   o.prefs = std::make_shared<Prefs>(tmp / "wide.sqlite");
   o.java = std::make_shared<DesktopJava>();
   engine = std::make_unique<Engine>(std::move(o));
-  engine->scenes.AddScene("LoadingScreen", scene, "LoadingScene.json");
+  engine->scenes.AddScene("LoadingScreen", scene, "LoadingScene.json", SceneOrigin::BuiltIn);
   ASSERT_TRUE(engine->scenes.LoadScene("LoadingScreen"));
   engine->Step(kFrame);
   gg = SceneObject::Find("LoadingCanvas/Loading/Gg")->transform();

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/worker_task.h"
+#include "support/step_until.h"
 
 namespace hatchway {
 namespace {
@@ -144,18 +145,10 @@ Routine AwaitWithTimeOut(Trace* trace, std::shared_ptr<std::atomic<bool>> releas
   trace->push_back(done ? "done" : "gave up");
 }
 
-// Steps on real time until the trace has n lines, at most about five seconds.
-void StepUntil(Engine& engine, const Trace& trace, std::size_t n) {
-  for (int i = 0; i < 5000 && trace.size() < n; ++i) {
-    engine.Step(0.001f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 TEST_F(RoutineTest, WorkerTaskComputedOffTheMainThreadAndResumedOnIt) {
   std::thread::id worker, resumed;
   host->StartCoroutine(AwaitWorker(&trace, &worker, &resumed));
-  StepUntil(engine, trace, 1);
+  ASSERT_TRUE(test::StepUntil(engine, [&] { return !trace.empty(); }, 0.001f));
   ASSERT_THAT(trace, ElementsAre("done"));
   EXPECT_NE(worker, std::this_thread::get_id());
   EXPECT_EQ(resumed, std::this_thread::get_id());
@@ -164,11 +157,7 @@ TEST_F(RoutineTest, WorkerTaskComputedOffTheMainThreadAndResumedOnIt) {
 TEST_F(RoutineTest, WorkerFailureEndsTheRoutineWithAnErrorLine) {
   LogCapture log;
   const RoutineHandle h = host->StartCoroutine(AwaitFailingWorker(&trace));
-  for (int i = 0; i < 5000 && !h.done(); ++i) {
-    engine.Step(0.001f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(h.done());
+  EXPECT_TRUE(test::StepUntil(engine, [&] { return h.done(); }, 0.001f));
   EXPECT_TRUE(trace.empty());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "worker broke"));
 }

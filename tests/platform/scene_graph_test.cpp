@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/transform.h"
 
 namespace hatchway {
 namespace {
@@ -149,6 +150,23 @@ TEST_F(SceneGraphTest, InstantiateCopiesComponentsAndChildren) {
   engine.Step(0.1f);
   EXPECT_THAT(trace, ElementsAre("Panel(Clone):Awake", "Label:Awake", "Panel(Clone):OnEnable", "Label:OnEnable",
                                  "Panel(Clone):Start", "Label:Start"));
+}
+
+TEST_F(SceneGraphTest, NoObjectIsMadeOrMovedPastTheDepthBound) {
+  SceneObject* root = engine.scene.Create("root");
+  Transform* deepest = root->transform();
+  for (int i = 1; i < kMaxHierarchyDepth; ++i) deepest = engine.scene.Create("n", false, deepest)->transform();
+  EXPECT_EQ(root->transform()->height(), kMaxHierarchyDepth);
+  const std::size_t objects = engine.scene.Roots().size();
+  EXPECT_THROW(engine.scene.Create("one too many", false, deepest), HierarchyTooDeep);
+  SceneObject* loose = engine.scene.Create("loose");
+  EXPECT_THROW(loose->transform()->SetParent(deepest), HierarchyTooDeep);
+  EXPECT_EQ(loose->transform()->parent(), nullptr);
+  EXPECT_THROW(engine.scene.Instantiate(*loose, deepest), HierarchyTooDeep);
+  EXPECT_EQ(engine.scene.Roots().size(), objects + 1);
+  EXPECT_EQ(deepest->childCount(), 0);
+  loose->transform()->SetParent(deepest->parent());  // fits beside the deepest
+  EXPECT_EQ(loose->transform()->parent(), deepest->parent());
 }
 
 TEST_F(SceneGraphTest, DestroyAtTheEndOfTheFrameOrAfterADelay) {

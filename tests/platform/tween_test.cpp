@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -231,6 +232,30 @@ TEST_F(TweenTest, ScaledTimeByDefaultUnscaledOnRequest) {
   Time::timeScale = 2;
   engine.Step(0.25f);
   EXPECT_NEAR(scaled.value, 5, 1e-4f);
+}
+
+TEST_F(TweenTest, NonFiniteOrHugeStepsAndEndsNeverMakeAnIntOutOfRange) {
+  int wide = 0, looped = 0;
+  engine.tweens.To<int>([&] { return wide; }, [&](int v) { wide = v; }, INT_MAX, 1).SetEase(Ease::InOutSine);
+  engine.tweens.To<int>([&] { return looped; }, [&](int v) { looped = v; }, 10, 1e-30f).SetLoops(1000000);
+  for (float dt : {std::nanf(""), INFINITY, 0.5f, 3e38f, 3e38f}) {
+    SCOPED_TRACE(dt);
+    engine.tweens.Advance(dt, dt);
+    EXPECT_GE(wide, 0);
+    EXPECT_TRUE(looped >= 0 && looped <= 10) << looped;
+  }
+  EXPECT_EQ(wide, INT_MAX);
+  EXPECT_EQ(engine.tweens.Count(), 0u);
+}
+
+TEST(TimeScale, OnlyAFiniteScaleOfZeroOrMoreIsTaken) {
+  for (float bad : {std::nanf(""), INFINITY, -INFINITY, -1.0f, -0.001f}) {
+    EXPECT_THROW(Time::SetTimeScale(bad), std::invalid_argument) << bad;
+  }
+  EXPECT_EQ(Time::timeScale, 1);
+  Time::SetTimeScale(0);
+  EXPECT_EQ(Time::timeScale, 0);
+  Time::Reset();
 }
 
 TEST_F(TweenTest, ASetterThatThrowsEndsOnlyItsTween) {

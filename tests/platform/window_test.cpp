@@ -3,10 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <string>
 
 #include "platform/render/raster.h"
+#include "support/eventually.h"
 #include "support/scoped_env.h"
 #include "support/virtual_display.h"
 
@@ -24,19 +25,30 @@ Bitmap Pattern(int w, int h) {
   return b;
 }
 
-// Polls the window until done() holds, at most two seconds.
+// Polls the window until done() holds.
 template <class Done>
 bool PollUntil(Window& window, std::vector<PointerInput>& input, Done done) {
-  for (int i = 0; i < 200; ++i) {
+  return test::Eventually([&] {
     window.Poll(input);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return done();
+  });
 }
 
+// A release anywhere among the events: SDL may report a move after it (when it sees the pointer's
+// window change), so the last event need not be the release.
 bool Released(const std::vector<PointerInput>& input) {
-  return !input.empty() && input.back().action == PointerInput::Action::Release;
+  return std::any_of(input.begin(), input.end(),
+                     [](const auto& i) { return i.action == PointerInput::Action::Release; });
+}
+
+// What the window reported, for a failure's message.
+std::string Seen(const std::vector<PointerInput>& input) {
+  std::string s;
+  for (const auto& i : input) {
+    s += std::to_string(static_cast<int>(i.action)) + "@" + std::to_string(static_cast<int>(i.position.x)) + "," +
+         std::to_string(static_cast<int>(i.position.y)) + " ";
+  }
+  return s;
 }
 
 // The server shows the window once it has mapped it: present until the picture is there.
@@ -70,7 +82,7 @@ TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixelsAndTypedK
   std::vector<PointerInput> input;
 
   display.Click(window.x11Window(), 100, 200);
-  ASSERT_TRUE(PollUntil(window, input, [&] { return Released(input); }));
+  ASSERT_TRUE(PollUntil(window, input, [&] { return Released(input); })) << Seen(input);
   std::vector<PointerInput> clicks;
   for (const auto& i : input)
     if (i.action != PointerInput::Action::Move) clicks.push_back(i);
@@ -117,9 +129,11 @@ TEST(WindowTest, ATallScreenIsScaledDownToFitAndClicksScaledBack) {
   ASSERT_TRUE(ShowUntilSeen(window, display, Pattern(1080, 1920), window.scale()));
   std::vector<PointerInput> input;
   display.Click(window.x11Window(), 100, 200);
-  ASSERT_TRUE(PollUntil(window, input, [&] { return Released(input); }));
-  EXPECT_NEAR(input.back().position.x, 100 / window.scale(), 0.01);
-  EXPECT_NEAR(input.back().position.y, 1920 - 200 / window.scale(), 0.01);
+  ASSERT_TRUE(PollUntil(window, input, [&] { return Released(input); })) << Seen(input);
+  const auto release = std::find_if(input.begin(), input.end(),
+                                    [](const auto& i) { return i.action == PointerInput::Action::Release; });
+  EXPECT_NEAR(release->position.x, 100 / window.scale(), 0.01);
+  EXPECT_NEAR(release->position.y, 1920 - 200 / window.scale(), 0.01);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/bundle/prefab_asset.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/core/log.h"
+#include "platform/engine/scene_data.h"
 #include "platform/net/web_request.h"
 #include "resources/res_manager.h"
 #include "support/loopback_http_server.h"
@@ -125,6 +126,19 @@ TEST_F(LoadingTest, ASceneNestedTooDeepIsRefusedWithAnErrorLineAndTheSceneStays)
   EXPECT_NE(res.engine().scene.Find("Current"), nullptr);
   EXPECT_EQ(res.engine().scene.Find("n"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "nested deeper than")) << testing::PrintToString(log.Texts(LogLevel::Error));
+}
+
+TEST_F(LoadingTest, AComponentThatTheSystemPlacesIsTakenFromBuiltInScenesOnly) {
+  struct SystemPart : Component {};
+  ComponentRegistry::RegisterPlacedBySystem<SystemPart>("SystemPart");
+  const std::string scene = R"({"objects":[{"name":"Part","components":[{"type":"SystemPart"}]}]})";
+  Catalogue({{"scenes.ab", {{"scenes/Game.unity", scene}}}}, {"scenes.ab"});
+  ResManager::LoadScene("scenes/Game.unity", nullptr);
+  EXPECT_EQ(res.engine().scene.Find("Part"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "the component type \"SystemPart\" is placed by the system itself"));
+  res.WriteResource("scenes/Own.unity", scene);
+  ResManager::LoadScene("scenes/Own.unity", nullptr);
+  EXPECT_NE(res.engine().scene.Find("Part"), nullptr);
 }
 
 TEST_F(LoadingTest, LoadAsyncWithEverythingPresentCallsBackBeforeItReturns) {

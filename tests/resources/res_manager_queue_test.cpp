@@ -14,6 +14,7 @@
 #include "platform/net/web_request.h"
 #include "platform/storage/atomic_file.h"
 #include "resources/res_manager.h"
+#include "support/eventually.h"
 #include "support/loopback_http_server.h"
 #include "support/res_engine.h"
 #include "support/step_until.h"
@@ -48,11 +49,8 @@ struct Calls {
 class QueueTest : public ::testing::Test {
  protected:
   std::string File(const std::string& rel) const { return ResManager::GetPersistentPath(rel); }
-  bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-    return test::StepUntil(res.engine(), done, 0.016f, maxFrames);
-  }
-  bool StepUntilEmpty(int maxFrames = 3000) {
-    return StepUntil([] { return ResManager::downloadItemList.empty(); }, maxFrames);
+  bool StepUntil(const std::function<bool()>& done) { return test::StepUntil(res.engine(), done, 0.016f); }
+  bool StepUntilEmpty() { return StepUntil([] { return ResManager::downloadItemList.empty(); });
   }
   // Catalogue of bundles served by the test server, each of size bytes.
   void Catalogue(const std::vector<std::string>& files, int size = 1) {
@@ -254,10 +252,10 @@ TEST_F(QueueTest, AbortFailsTheRunningAttemptAndKeepsLaterRequestsOutOfTheEntry)
   ResManager::DownloadResItem(a, calls.Handler("a"));
   ResManager::Init();
   const WebRequestPtr first = Entry(0).request;
-  for (int i = 0; i < 2000 && server.Hits("/a.ab") == 0; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(test::Eventually([&] { return server.Hits("/a.ab") > 0; }));
   ResManager::AbortDownloadByResItem(a);
   EXPECT_TRUE(Entry(0).isAbort);
-  ASSERT_TRUE(test::WaitDone(first, 1000));
+  ASSERT_TRUE(test::WaitDone(first, std::chrono::seconds(1)));
   EXPECT_EQ(first->result(), WebRequestResult::ConnectionError);
   // A later request for the URL does not join the aborted entry.
   ResManager::DownloadResItem(a, calls.Handler("a again"));

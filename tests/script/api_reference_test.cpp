@@ -1,28 +1,96 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "launch/wrap_launch.h"
 #include "platform/core/log.h"
+#include "platform/script/script_domain.h"
+#include "script/script_runtime_manager.h"
 #include "platform/services/test_store.h"
 #include "platform/ui/ui_components.h"
+#include "support/doc_text.h"
 #include "support/script_host.h"
 
 namespace hatchway {
 namespace {
 
 // The nth Lua block (from 0) of the reference for game teams.
-std::string ExampleModule(int n = 0) {
-  std::ifstream in(std::string(HATCHWAY_SOURCE_DIR) + "/docs/game-module-api.md");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string doc = text.str();
-  std::size_t begin = std::string::npos, from = 0;
-  for (int i = 0; i <= n; ++i, from = begin + 7)
-    if ((begin = doc.find("```lua\n", from)) == std::string::npos) return "";
-  const auto end = doc.find("```", begin + 7);
-  if (end == std::string::npos) return "";
-  return doc.substr(begin + 7, end - begin - 7);
+std::string ExampleModule(int n = 0) { return test::DocBlock(test::ReadDoc("game-module-api.md"), "lua", n); }
+
+struct DocLine {
+  std::set<std::string> code;   // identifiers inside `code spans`
+  std::vector<std::string> words;  // every word, lower case
+};
+
+std::vector<DocLine> ReferenceLines() {
+  std::istringstream in(test::ReadDoc("game-module-api.md"));
+  std::vector<DocLine> lines;
+  for (std::string text; std::getline(in, text);) {
+    DocLine line;
+    bool inCode = false;
+    std::string word;
+    auto flush = [&] {
+      if (word.empty()) return;
+      if (inCode) line.code.insert(word);
+      std::string lower;
+      for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      line.words.push_back(lower);
+      word.clear();
+    };
+    for (char c : text) {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+        word += c;
+        continue;
+      }
+      flush();
+      if (c == '`') inCode = !inCode;
+    }
+    flush();
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// A class's name as its rows say it: the last part of a dotted name, without "<...>", lower case.
+std::string RowName(const std::string& className) {
+  std::string name = className.substr(0, className.find('<'));
+  name = name.substr(name.rfind('.') + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// Every class the domain shows script code is named in the reference, and every member (method,
+// property, constant, enumeration value) is named in code on a line that names its class
+// ("`ResItem` (R) | `abFileName`, ...", "components (R) | `gameObject`").
+TEST(ApiReferenceTest, EveryBindingIsInTheReference) {
+  AddLaunchBindings();
+  ScriptDomain domain(ScriptDomain::Listing::On);
+  ScriptRuntimeManager::BindInterface(domain);
+  ScriptRuntimeManager::Reset();
+  const std::vector<DocLine> lines = ReferenceLines();
+  std::vector<std::string> missing;
+  for (const auto& [name, c] : domain.api()->classes()) {
+    const std::string head = name.substr(0, name.find('<'));
+    const std::string last = head.substr(head.rfind('.') + 1);
+    const bool named = std::any_of(lines.begin(), lines.end(), [&](const DocLine& l) { return l.code.count(last); });
+    if (!named) missing.push_back(name);
+    const std::string row = RowName(name);
+    for (const ApiMember& m : c.members) {
+      const bool documented = std::any_of(lines.begin(), lines.end(), [&](const DocLine& l) {
+        return l.code.count(m.name) &&
+               std::any_of(l.words.begin(), l.words.end(), [&](const std::string& w) { return w.rfind(row, 0) == 0; });
+      });
+      if (!documented) missing.push_back(name + "." + m.name);
+    }
+  }
+  std::string list;
+  for (const auto& m : missing) list += "\n  " + m;
+  EXPECT_TRUE(missing.empty()) << "bound for script code but not in docs/game-module-api.md (name each in code on a "
+                                  "line that names its class):"
+                               << list;
 }
 
 TEST(ApiReferenceTest, TheExampleModuleRunsAsWritten) {

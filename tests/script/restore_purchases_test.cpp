@@ -96,6 +96,10 @@ TEST_F(RestorePurchasesTest, BadArgumentsAreClearErrors) {
       {"Purchasing.Initialize(setmetatable({}, Shop), {{type = ProductType.Subscription}})", "product 1 has no id"},
       {"Purchasing.Initialize(setmetatable({}, Shop), {'a', {id = 'b', type = 7}})", "product 2: type must be"},
       {"Purchasing.Initialize(setmetatable({}, Shop), {true})", "product 1 is neither an id"},
+      // Read raw: a raising __index never runs while the host holds the list it is building.
+      {"Purchasing.Initialize(setmetatable({}, Shop), {'a', setmetatable({}, {__index = function() "
+       "error('from __index') end})})",
+       "product 2 has no id"},
   };
   for (const auto& c : cases) EXPECT_NE(host.Run(c.code).find(c.error), std::string::npos) << c.code;
 }

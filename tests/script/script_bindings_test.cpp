@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/script/script_delegate.h"
 #include "platform/script/host_function.h"
@@ -257,6 +258,14 @@ TEST_F(ScriptBindingsTest, HostFailuresReachLuaAsErrorsTheScriptCanCatch) {
   EXPECT_NE(Eval("message"), "nil");
   EXPECT_EQ(Eval("argMessage"), "bad argument #1 (string expected, got number)");
   EXPECT_EQ(Eval("text .. after"), "hi5");
+
+  // A host error that quotes a long value of the script's reaches it whole.
+  ASSERT_EQ(host.Run(R"(
+    long = string.rep("x", 5000) .. "END"
+    okLong, longMessage = pcall(ResManager.LoadAsync, long, long, function() end, 5)
+  )"), "");
+  EXPECT_EQ(Eval("okLong"), "false");
+  EXPECT_EQ(Eval("longMessage:find(long, 1, true) ~= nil"), "true") << Eval("longMessage:sub(1, 200)");
 }
 
 TEST_F(ScriptBindingsTest, CallbacksOfUnregisteredShapesAreRefusedNamingTheShape) {
@@ -279,6 +288,41 @@ TEST_F(ScriptBindingsTest, ConvertedCallbacksPassArgumentsAndResultsThroughAndDi
   EXPECT_EQ(getter(), 2.5f);
   ScriptRuntimeManager::Reset();
   EXPECT_EQ(getter(), 0.0f);  // the domain has gone: nothing is called
+}
+
+TEST_F(ScriptBindingsTest, ATimeScaleThatIsNotAFiniteNumberOfZeroOrMoreIsABadArgument) {
+  for (const char* bad : {"0/0", "-0/0", "math.huge", "-math.huge", "-1", "1e300", "'2'"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(host.Run(std::string("Time.timeScale = ") + bad).find("bad argument #3"), std::string::npos);
+    Step();
+    EXPECT_EQ(Eval("Time.timeScale"), "1.0");
+  }
+  EXPECT_EQ(Eval("Time.time == Time.time and Time.time > 0"), "true");
+  EXPECT_EQ(host.Run("Time.timeScale = 0"), "");
+  EXPECT_EQ(Eval("Time.timeScale"), "0.0");
+  Time::Reset();
+}
+
+TEST_F(ScriptBindingsTest, AHierarchyBuiltByCodeIsRefusedPastItsDepthBoundAndStaysUsable) {
+  // A chain, then a copy of the whole chain hung under its own deepest node, again and again.
+  const std::string error = host.Run(R"(
+    local function deepestOf(t) while t.childCount > 0 do t = t:GetChild(0) end return t end
+    root = SceneObject.Create("n0").transform
+    for i = 1, 99 do SceneObject.Create("n" .. i).transform:SetParent(deepestOf(root)) end
+    for round = 1, 4 do
+      local copy = TransformUtils.Clone(root)
+      copy:SetParent(deepestOf(root))
+      levels = round
+    end
+  )");
+  EXPECT_NE(error.find("SetParent: 200 levels under n99 (200 levels deep) would nest deeper than 256 levels"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(Eval("levels"), "1");
+  EXPECT_EQ(Eval("(function() local t, n = root, 1 while t.childCount > 0 do t = t:GetChild(0) n = n + 1 end "
+                 "return n .. ' ' .. t.position.x end)()"),
+            "200 0.0");
+  Step();
 }
 
 TEST_F(ScriptBindingsTest, TheSandboxRefusesEachForbiddenCall) {

@@ -34,7 +34,7 @@ LoadingScreen::LoadingScreen(const std::string& lang, Screen screen) {
   o.prefs->SetString("LANG", lang);
   o.java = std::make_shared<DesktopJava>();
   engine_ = std::make_unique<Engine>(std::move(o));
-  engine_->scenes.AddScene("LoadingScreen", LoadingScreenData(), "LoadingScene.json");
+  engine_->scenes.AddScene("LoadingScreen", LoadingScreenData(), "LoadingScene.json", SceneOrigin::BuiltIn);
   if (!engine_->scenes.LoadScene("LoadingScreen")) throw std::runtime_error("the loading screen did not load");
   engine_->Step(kFrame);
   loading_ = SceneObject::Find("Loading")->GetComponent<Loading>();

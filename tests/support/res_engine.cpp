@@ -1,11 +1,9 @@
 #include "support/res_engine.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/net/http_client.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
+#include "support/eventually.h"
 
 namespace hatchway::test {
 
@@ -38,9 +36,8 @@ void ResEngine::Step(int frames) {
   for (int i = 0; i < frames; ++i) engine_->Step(0.016f);
 }
 
-bool WaitDone(const WebRequestPtr& request, int limitMs) {
-  for (int i = 0; i < limitMs && !request->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return request->isDone();
+bool WaitDone(const WebRequestPtr& request, std::chrono::milliseconds limit) {
+  return Eventually([&] { return request->isDone(); }, limit);
 }
 
 }  // namespace hatchway::test

@@ -2,6 +2,7 @@
 // An engine for resource-manager tests: app data, package and persistent folders in a fresh
 // temporary folder, a real HTTP client, and the scheduler component started. ResManager and
 // CoroutineManager are reset when it is made and before the engine goes.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +35,6 @@ class ResEngine {
 };
 
 // Waits (really, up to limitMs) for a request to finish without stepping the engine.
-bool WaitDone(const WebRequestPtr& request, int limitMs = 5000);
+bool WaitDone(const WebRequestPtr& request, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 }  // namespace hatchway::test

@@ -1,7 +1,8 @@
 #pragma once
 // Drives an engine whose work finishes on real threads (workers, sockets): steps frames of dt
-// with a short real sleep after each, until done() holds or maxFrames have run. The default dt
-// is a power of two, so that sums of frame times stay exact.
+// with a short real pause after each, until done() holds or the (stretched) real-time limit has
+// passed. The default dt is a power of two, so that sums of frame times stay exact.
+#include <chrono>
 #include <functional>
 
 namespace hatchway {
@@ -10,7 +11,8 @@ class Engine;
 
 namespace hatchway::test {
 
-// True when done() held within the frames.
-bool StepUntil(Engine& engine, const std::function<bool()>& done, float dt = 1.0f / 64, int maxFrames = 3000);
+// True when done() held in time.
+bool StepUntil(Engine& engine, const std::function<bool()>& done, float dt = 1.0f / 64,
+               std::chrono::milliseconds limit = std::chrono::seconds(15));
 
 }  // namespace hatchway::test

@@ -1,15 +1,21 @@
 #include "support/virtual_display.h"
 
+// Before X11, whose macros (None, Bool) break its templates.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <stdexcept>
-#include <thread>
 
 namespace hatchway::test {
 
@@ -29,14 +35,42 @@ struct VirtualDisplay::Connection {
   }
 };
 
+VirtualDisplay::Server::~Server() {
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  if (output.empty()) return;
+  if (::testing::Test::HasFailure()) {
+    std::ifstream in(output);
+    std::cerr << "Xvfb's output (" << output << "):\n" << std::string(std::istreambuf_iterator<char>(in), {}) << "\n";
+  }
+  unlink(output.c_str());
+}
+
 VirtualDisplay::VirtualDisplay(int width, int height) : x_(std::make_unique<Connection>()) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string output = std::string(tmp && *tmp ? tmp : "/tmp") + "/hatchway-xvfb-XXXXXX";
+  const int log = mkstemp(output.data());
+  if (log < 0) throw std::runtime_error("cannot make a file for Xvfb's output in " + output);
+  server_.output = output;
   int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  if (pipe(fds) != 0) {
+    close(log);
+    throw std::runtime_error("pipe failed");
+  }
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   const std::string fd = std::to_string(fds[1]);
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
+  const pid_t parent = getpid();
+  server_.pid = fork();
+  if (server_.pid < 0) throw std::runtime_error("fork failed");
+  if (server_.pid == 0) {
+    // A test process that dies (a crash, a time-out's SIGKILL) takes its X server with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    close(log);
     close(fds[0]);
     // Xvfb picks a free display number and writes it to the pipe once it accepts clients.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
@@ -44,14 +78,15 @@ VirtualDisplay::VirtualDisplay(int width, int height) : x_(std::make_unique<Conn
     _exit(127);
   }
   close(fds[1]);
+  close(log);
   std::string number;
   char c;
   while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
   if (number.empty()) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    throw std::runtime_error("Xvfb did not start (Debian package xvfb)");
+    std::ifstream in(server_.output);
+    throw std::runtime_error("Xvfb did not start (Debian package xvfb): " +
+                             std::string(std::istreambuf_iterator<char>(in), {}));
   }
   name_ = ":" + number;
   env_.Set("DISPLAY", name_);
@@ -61,19 +96,17 @@ VirtualDisplay::VirtualDisplay(int width, int height) : x_(std::make_unique<Conn
   if (!x_->display) throw std::runtime_error("cannot connect to Xvfb on " + name_);
 }
 
-VirtualDisplay::~VirtualDisplay() {
-  x_.reset();
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-}
+// Members end in reverse order: the connection closes before the server ends.
+VirtualDisplay::~VirtualDisplay() = default;
 
 Bitmap VirtualDisplay::Capture(unsigned long window) const {
   Display* d = x_->display;
   XSync(d, False);
   XWindowAttributes attrs;
-  if (!XGetWindowAttributes(d, window, &attrs)) return Bitmap();
+  if (!XGetWindowAttributes(d, window, &attrs) || attrs.map_state != IsViewable) return Bitmap();
+  // Still none when it went between the two calls (unmapped, or made again).
   XImage* image = XGetImage(d, window, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
-  if (!image) throw std::runtime_error("cannot read the window back");
+  if (!image) return Bitmap();
   Bitmap out(attrs.width, attrs.height);
   for (int y = 0; y < attrs.height; ++y) {
     for (int x = 0; x < attrs.width; ++x) {

@@ -1,6 +1,8 @@
 #pragma once
 // An X server of its own for one test (Xvfb on a free display number), with DISPLAY set to it
 // while it lives. Reads the screen back, and moves, clicks and scrolls the pointer through XTest.
+// The server's own output goes to a file, shown only when the test failed; the server ends with
+// the display, with a failed start, and with the test process itself.
 #include <memory>
 #include <string>
 
@@ -18,7 +20,8 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   const std::string& name() const { return name_; }
-  // The pixels of an X window as the server holds them, opaque; none (0 x 0) once it is gone.
+  // The pixels of an X window as the server holds them, opaque; none (0 x 0) while it is not
+  // shown (not yet mapped, or gone).
   Bitmap Capture(unsigned long window) const;
   // A window on the screen of that size, shown; 0 when there is none.
   unsigned long FindWindow(int width, int height) const;
@@ -31,7 +34,12 @@ class VirtualDisplay {
   void Type(unsigned long window, int x, int y, const std::string& keys) const;
 
  private:
-  int pid_ = -1;
+  struct Server {
+    int pid = -1;
+    std::string output;  // the file of its output
+    ~Server();
+  };
+  Server server_;
   std::string name_;
   ScopedEnv env_;
   struct Connection;

@@ -1,5 +1,8 @@
 #pragma once
 // Plain log lines at three levels. The texts are the system's own: no prefix, no time stamp.
+// A line that comes more than 5 times in a row is then counted instead of written, and the count
+// told on a line of its own ("(the line above came N more times)") when another line comes,
+// every 10 s, on Flush, when the sink changes and at exit.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -18,6 +21,8 @@ class Log {
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
   static void Write(LogLevel level, std::string_view text);
+  // Tells the count of repeats left out so far.
+  static void Flush();
 
   // Replaces the sink; returns the previous one. The default writes information to stdout,
   // warnings and errors to stderr.

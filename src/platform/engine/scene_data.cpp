@@ -16,6 +16,10 @@ std::map<std::string, ComponentRegistry::Factory>& Factories() {
   static std::map<std::string, ComponentRegistry::Factory> f;
   return f;
 }
+std::set<std::string>& PlacedBySystemTypes() {
+  static std::set<std::string> types;
+  return types;
+}
 
 using json = nlohmann::json;
 
@@ -40,7 +44,7 @@ struct IdCheck {
 bool IsRef(const json& v) { return v.is_object() && v.contains("ref"); }
 
 // Validates one object and its children; place is a readable path such as objects[0]/Canvas.
-void Check(const json& o, const std::string& file, const std::string& place, IdCheck& idCheck) {
+void Check(const json& o, const std::string& file, const std::string& place, IdCheck& idCheck, SceneOrigin origin) {
   if (!o.is_object()) Fail(file, place, "an object must be a JSON object");
   if (!o.contains("name") || !o["name"].is_string()) Fail(file, place, "an object needs a string \"name\"");
   const std::string here = place + "(" + o["name"].get<std::string>() + ")";
@@ -67,6 +71,10 @@ void Check(const json& o, const std::string& file, const std::string& place, IdC
         Fail(file, cp, "a component needs a string \"type\"");
       if (!ComponentRegistry::Find(cs[i]["type"].get<std::string>()))
         Fail(file, cp, "unknown component type \"" + cs[i]["type"].get<std::string>() + "\"");
+      if (origin == SceneOrigin::Content && ComponentRegistry::PlacedBySystem(cs[i]["type"].get<std::string>())) {
+        Fail(file, cp, "the component type \"" + cs[i]["type"].get<std::string>() +
+                           "\" is placed by the system itself, in its built-in scenes only");
+      }
       if (cs[i].contains("enabled") && !cs[i]["enabled"].is_boolean())
         Fail(file, cp + ".enabled", "expected true or false");
       for (const auto& [key, value] : cs[i].items()) {
@@ -81,7 +89,7 @@ void Check(const json& o, const std::string& file, const std::string& place, IdC
     const auto& ch = o["children"];
     if (!ch.is_array()) Fail(file, here + ".children", "expected an array");
     for (std::size_t i = 0; i < ch.size(); ++i)
-      Check(ch[i], file, here + "/children[" + std::to_string(i) + "]", idCheck);
+      Check(ch[i], file, here + "/children[" + std::to_string(i) + "]", idCheck, origin);
   }
 }
 
@@ -165,6 +173,10 @@ SceneObject* SceneLinks::Object(const nlohmann::json& fields, const char* key) c
 
 void ComponentRegistry::Register(const std::string& type, Factory f) { Factories()[type] = std::move(f); }
 
+void ComponentRegistry::MarkPlacedBySystem(const std::string& type) { PlacedBySystemTypes().insert(type); }
+
+bool ComponentRegistry::PlacedBySystem(const std::string& type) { return PlacedBySystemTypes().count(type) > 0; }
+
 const ComponentRegistry::Factory* ComponentRegistry::Find(const std::string& type) {
   auto& f = Factories();
   auto it = f.find(type);
@@ -195,14 +207,14 @@ nlohmann::json ParseSceneData(const std::string& text, const std::string& file) 
 }
 
 std::vector<SceneObject*> BuildSceneObjects(SceneGraph& graph, const nlohmann::json& data, const std::string& file,
-                                           Transform* parent) {
+                                           Transform* parent, SceneOrigin origin) {
   // A scene is {"objects": [...]}; a prefab is one object tree.
   const bool prefab = data.is_object() && !data.contains("objects");
   const json list = prefab ? json::array({data}) : (data.is_object() ? data["objects"] : data);
   if (!list.is_array()) Fail(file, "objects", "expected an array of objects");
   auto place = [prefab](std::size_t i) { return prefab ? std::string("root") : "objects[" + std::to_string(i) + "]"; };
   IdCheck idCheck;
-  for (std::size_t i = 0; i < list.size(); ++i) Check(list[i], file, place(i), idCheck);
+  for (std::size_t i = 0; i < list.size(); ++i) Check(list[i], file, place(i), idCheck, origin);
   for (const auto& [where, id] : idCheck.refs)
     if (!idCheck.ids.contains(id)) Fail(file, where, "no object has the id \"" + id + "\"");
   std::vector<SceneObject*> roots;

@@ -32,6 +32,9 @@ class SceneDataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where scene data comes from: the built-in resources of the player, or content (a bundle).
+enum class SceneOrigin { BuiltIn, Content };
+
 class ComponentRegistry {
  public:
   using Factory = std::function<Component*(SceneObject&)>;
@@ -40,7 +43,18 @@ class ComponentRegistry {
   static void Register(const std::string& type) {
     Register(type, [](SceneObject& o) -> Component* { return o.AddComponent<T>(); });
   }
+  // A component the system places itself, in its built-in scenes only: scene data from content
+  // that carries one is refused.
+  template <class T>
+  static void RegisterPlacedBySystem(const std::string& type) {
+    Register<T>(type);
+    MarkPlacedBySystem(type);
+  }
   static const Factory* Find(const std::string& type);
+  static bool PlacedBySystem(const std::string& type);
+
+ private:
+  static void MarkPlacedBySystem(const std::string& type);
 };
 
 // The objects of one piece of scene data by their ids.
@@ -68,6 +82,6 @@ nlohmann::json ParseSceneData(const std::string& text, const std::string& file);
 // Checks the whole structure first, then builds the objects under parent (or as roots) without
 // waking them (call SceneGraph::AwakeTree on each root); on a failure nothing is left behind.
 std::vector<SceneObject*> BuildSceneObjects(SceneGraph& graph, const nlohmann::json& data, const std::string& file,
-                                           Transform* parent = nullptr);
+                                           Transform* parent = nullptr, SceneOrigin origin = SceneOrigin::Content);
 
 }  // namespace hatchway

@@ -21,6 +21,7 @@ SceneGraph::~SceneGraph() {
 }
 
 SceneObject* SceneGraph::Create(std::string name, bool rect, Transform* parent) {
+  if (parent) parent->CheckRoomBelow(1, "Create");
   auto obj = std::make_shared<SceneObject>(*this, std::move(name));
   obj->scene_ = scene_;
   SceneObject* raw = obj.get();
@@ -51,6 +52,7 @@ SceneObject* SceneGraph::Find(std::string_view nameOrPath) const {
 }
 
 SceneObject* SceneGraph::Instantiate(const SceneObject& original, Transform* parent) {
+  if (parent) parent->CheckRoomBelow(original.transform_->height(), "Instantiate");
   SceneObject* copy;
   {
     BuildScope scope(*this);

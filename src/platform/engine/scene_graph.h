@@ -35,6 +35,8 @@ class SceneGraph {
     SceneGraph& g_;
   };
 
+  // Create and Instantiate throw HierarchyTooDeep (transform.h), making nothing, where the new
+  // object or copy would not fit under parent.
   SceneObject* Create(std::string name, bool rect = false, Transform* parent = nullptr);
   // Gone at once, without callbacks: for trees that were never woken.
   void Discard(SceneObject* obj);

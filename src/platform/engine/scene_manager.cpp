@@ -6,8 +6,8 @@
 
 namespace hatchway {
 
-void SceneManager::AddScene(const std::string& name, nlohmann::json data, std::string source) {
-  sources_[name] = {std::move(data), std::move(source)};
+void SceneManager::AddScene(const std::string& name, nlohmann::json data, std::string source, SceneOrigin origin) {
+  sources_[name] = {std::move(data), std::move(source), origin};
 }
 
 const SceneManager::SceneSource* SceneManager::Source(const std::string& name) {
@@ -18,7 +18,7 @@ const SceneManager::SceneSource* SceneManager::Source(const std::string& name) {
   auto text = engine_.resources.LoadText(path);
   if (!text) return nullptr;
   auto data = ParseSceneData(*text, file->string());
-  return &(sources_[name] = {std::move(data), file->string()});
+  return &(sources_[name] = {std::move(data), file->string(), SceneOrigin::BuiltIn});
 }
 
 bool SceneManager::HasScene(const std::string& name) const {
@@ -38,7 +38,7 @@ bool SceneManager::LoadScene(const std::string& name) {
     engine_.scene.SetActiveScene(id);
     std::vector<SceneObject*> roots;
     try {
-      roots = BuildSceneObjects(engine_.scene, src->data, src->file);
+      roots = BuildSceneObjects(engine_.scene, src->data, src->file, nullptr, src->origin);
     } catch (...) {
       engine_.scene.SetActiveScene(previous);
       throw;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/object.h"
+#include "platform/engine/scene_data.h"
 
 namespace hatchway {
 
@@ -30,8 +31,9 @@ class SceneManager {
   bool LoadScene(const std::string& name);
   // Loads on a later frame; null when the scene is unknown.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-  // Scene data from a bundle, under its scene name.
-  void AddScene(const std::string& name, nlohmann::json data, std::string source);
+  // Scene data, under its scene name: from a bundle, or built-in where origin says so.
+  void AddScene(const std::string& name, nlohmann::json data, std::string source,
+                SceneOrigin origin = SceneOrigin::Content);
   bool HasScene(const std::string& name) const;
 
   // The engine calls this once a frame to finish asynchronous loads.
@@ -41,6 +43,7 @@ class SceneManager {
   struct SceneSource {
     nlohmann::json data;
     std::string file;
+    SceneOrigin origin;
   };
   const SceneSource* Source(const std::string& name);
 

@@ -1,6 +1,8 @@
 #pragma once
 // Frame time as the frame loop sees it; written only by the engine.
+#include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 namespace hatchway {
 
@@ -17,6 +19,14 @@ struct Time {
   static inline float fixedDeltaTime = 0.02f;
   static inline float maximumDeltaTime = 1.0f / 3.0f;
   static inline double fixedTime = 0;  // scaled time of the last fixed step
+
+  // Refuses (std::invalid_argument) a scale that is not a finite number of 0 or more: one NaN
+  // frame would leave the game's time NaN for good.
+  static void SetTimeScale(float scale) {
+    if (!ValidTimeScale(scale)) throw std::invalid_argument("the time scale must be a finite number of 0 or more");
+    timeScale = scale;
+  }
+  static bool ValidTimeScale(double scale) { return std::isfinite(scale) && scale >= 0 && scale <= 3.4e38; }
 
   static void Reset() {
     time = unscaledTime = fixedTime = 0;

@@ -48,8 +48,31 @@ bool Transform::IsChildOf(const Transform* other) const {
   return false;
 }
 
+int Transform::height() const {
+  int most = 0;
+  std::vector<std::pair<const Transform*, int>> todo{{this, 1}};
+  while (!todo.empty()) {
+    const auto [t, level] = todo.back();
+    todo.pop_back();
+    most = std::max(most, level);
+    for (const Transform* c : t->children_) todo.emplace_back(c, level + 1);
+  }
+  return most;
+}
+
+void Transform::CheckRoomBelow(int levels, std::string_view what) const {
+  int depth = 0;
+  for (const Transform* t = this; t; t = t->parent_) ++depth;
+  if (depth + levels <= kMaxHierarchyDepth) return;
+  const SceneObject* obj = gameObject();
+  throw HierarchyTooDeep(std::string(what) + ": " + std::to_string(levels) + " levels under " +
+                         (obj ? obj->name : std::string("an object")) + " (" + std::to_string(depth) +
+                         " levels deep) would nest deeper than " + std::to_string(kMaxHierarchyDepth) + " levels");
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || (parent && parent->IsChildOf(this))) return;
+  if (parent) parent->CheckRoomBelow(height(), "SetParent");
   const Vector3 world = position();
   const Quaternion rot = rotation();
   const Vector3 scale = lossyScale();

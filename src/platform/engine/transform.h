@@ -1,5 +1,6 @@
 #pragma once
 // Placement in the scene graph: local values, parent and children in sibling order.
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +8,15 @@
 #include "platform/engine/math.h"
 
 namespace hatchway {
+
+// Levels of objects a hierarchy may have, built by code as from scene data: the walks over it
+// (placement, drawing, events, copies) go down one call per level.
+inline constexpr int kMaxHierarchyDepth = 256;
+
+class HierarchyTooDeep : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class Transform : public Component {
  public:
@@ -28,8 +38,14 @@ class Transform : public Component {
   void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
 
   Transform* parent() const { return parent_; }
-  // Keeps the world position when worldPositionStays, as the engine does by default.
+  // Keeps the world position when worldPositionStays, as the engine does by default. Throws
+  // HierarchyTooDeep, changing nothing, where the hierarchy would pass kMaxHierarchyDepth.
   void SetParent(Transform* parent, bool worldPositionStays = true);
+  // Throws HierarchyTooDeep unless a tree of that many levels fits under this node; what names
+  // the call that would make it.
+  void CheckRoomBelow(int levels, std::string_view what) const;
+  // Levels of this node's tree: 1 for a node without children.
+  int height() const;
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }

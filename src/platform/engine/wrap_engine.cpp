@@ -29,6 +29,14 @@ void DontDestroyOnLoad(SceneObject* obj) {
 std::string GetName(SceneObject& obj) { return obj.name; }
 void SetName(SceneObject& obj, std::string name) { obj.name = std::move(name); }
 
+// The value at 3, as static setters get it.
+int SetTimeScale(lua_State* L) {
+  const double scale = Check<double>(L, 3);
+  if (!Time::ValidTimeScale(scale)) ThrowBadArgument(L, 3, "finite time scale of 0 or more");
+  Time::SetTimeScale(static_cast<float>(scale));
+  return 0;
+}
+
 Vector3 Position(Transform& t) { return t.position(); }
 void SetPosition(Transform& t, Vector3 v) { t.SetPosition(v); }
 void SetParent(Transform& t, Transform* parent) { t.SetParent(parent); }
@@ -55,11 +63,11 @@ void WrapEngine(ScriptDomain& domain) {
       .Property("deltaTime", StaticGetter<&Time::deltaTime>)
       .Property("unscaledDeltaTime", StaticGetter<&Time::unscaledDeltaTime>)
       .Property("frameCount", StaticGetter<&Time::frameCount>)
-      .Property("timeScale", StaticGetter<&Time::timeScale>, StaticSetter<&Time::timeScale>);
+      .Property("timeScale", StaticGetter<&Time::timeScale>, Bound<SetTimeScale>);
 
   ScriptClass::Static(domain, "SceneObject")
-      .Method("Find", HostFunction<&Find>)
-      .Method("Create", HostFunction<&Create>)
+      .Method("Find", HostFunction<&Find>, "nameOrPath")
+      .Method("Create", HostFunction<&Create>, "name")
       .Method("Destroy", HostFunction<&DestroyObject>)
       .Method("DontDestroyOnLoad", HostFunction<&DontDestroyOnLoad>);
   ScriptClass::Instance(domain, HostTypes::Of<SceneObject>())
@@ -67,8 +75,8 @@ void WrapEngine(ScriptDomain& domain) {
       .Property("activeSelf", HostMethod<&SceneObject::activeSelf>)
       .Property("activeInHierarchy", HostMethod<&SceneObject::activeInHierarchy>)
       .Property("transform", HostMethod<&SceneObject::transform>)
-      .Method("SetActive", HostMethod<&SceneObject::SetActive>)
-      .Method("GetComponent", Bound<GetComponent>);
+      .Method("SetActive", HostMethod<&SceneObject::SetActive>, "active")
+      .Method("GetComponent", Bound<GetComponent>, "(typeName: string): Component?");
 
   ScriptClass::Instance(domain, HostTypes::Of<Component>())
       .Property("gameObject", HostMethod<&Component::gameObject>)
@@ -87,9 +95,9 @@ void WrapEngine(ScriptDomain& domain) {
       .Property("rotation", HostMethod<&Transform::rotation>)
       .Property("parent", HostMethod<&Transform::parent>)
       .Property("childCount", HostMethod<&Transform::childCount>)
-      .Method("GetChild", HostMethod<&Transform::GetChild>)
-      .Method("Find", HostFunction<&FindChild>)
-      .Method("SetParent", HostFunction<&SetParent>)
+      .Method("GetChild", HostMethod<&Transform::GetChild>, "index")
+      .Method("Find", HostFunction<&FindChild>, "path")
+      .Method("SetParent", HostFunction<&SetParent>, "parent")
       .Method("SetAsLastSibling", HostMethod<&Transform::SetAsLastSibling>);
 }
 

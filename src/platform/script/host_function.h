@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "platform/script/lua_boundary.h"
+#include "platform/script/script_api.h"
+#include "platform/script/script_type_name.h"
 #include "platform/script/script_value.h"
 
 namespace hatchway {
@@ -137,23 +139,62 @@ int GetCall(lua_State* L) {
   return 1;
 }
 
+// What the interface listing says of a binding made from Fn: its parameters (with the object
+// first for a free function) and its result, as PushResult hands it back.
+template <class R>
+void DescribeResult(ApiSignature& sig) {
+  if constexpr (!std::is_void_v<R> && !(std::is_reference_v<R> && std::is_class_v<std::remove_reference_t<R>> &&
+                                        !std::is_same_v<std::decay_t<R>, std::string>)) {
+    sig.results.push_back(LuaTypeName<R>());
+  }
+}
+
+template <class F>
+struct Describer;
+template <class R, class... A>
+struct Describer<R (*)(A...)> {
+  static ApiSignature Get() {
+    ApiSignature sig;
+    (sig.params.push_back({"", LuaTypeName<A>()}), ...);
+    NameParams(sig.params);
+    DescribeResult<R>(sig);
+    return sig;
+  }
+};
+template <class R, class C, class... A>
+struct Describer<R (C::*)(A...)> : Describer<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct Describer<R (C::*)(A...) const> : Describer<R (*)(A...)> {};
+
+template <auto Fn>
+ApiSignature Describe() {
+  return Describer<decltype(Fn)>::Get();
+}
+
+template <class T>
+ApiSignature DescribeValue() {
+  return {{}, {LuaTypeName<T>()}};
+}
+
 }  // namespace detail
 
 template <auto Fn>
-inline constexpr lua_CFunction HostFunction = &Bound<&detail::CallFunction<Fn>>;
+inline constexpr HostBinding HostFunction{&Bound<&detail::CallFunction<Fn>>, &detail::Describe<Fn>, true};
 template <auto Fn>
-inline constexpr lua_CFunction HostMethod = &Bound<&detail::CallMethod<Fn>>;
+inline constexpr HostBinding HostMethod{&Bound<&detail::CallMethod<Fn>>, &detail::Describe<Fn>, false};
 template <auto Field>
-inline constexpr lua_CFunction HostGetter = &Bound<&detail::GetField<Field>>;
+inline constexpr HostBinding HostGetter{&Bound<&detail::GetField<Field>>,
+                                        &detail::DescribeValue<typename detail::FieldOf<decltype(Field)>::Type>, false};
 template <auto Field>
 inline constexpr lua_CFunction HostSetter = &Bound<&detail::SetField<Field>>;
 template <auto* Var>
-inline constexpr lua_CFunction StaticGetter = &Bound<&detail::GetStatic<Var>>;
+inline constexpr HostBinding StaticGetter{&Bound<&detail::GetStatic<Var>>,
+                                          &detail::DescribeValue<std::remove_reference_t<decltype(*Var)>>, false};
 template <auto* Var>
 inline constexpr lua_CFunction StaticSetter = &Bound<&detail::SetStatic<Var>>;
 template <auto Fn>
 inline constexpr lua_CFunction HostSetterFunction = &Bound<&detail::SetWith<Fn>>;
 template <auto Fn>
-inline constexpr lua_CFunction StaticCallGetter = &Bound<&detail::GetCall<Fn>>;
+inline constexpr HostBinding StaticCallGetter{&Bound<&detail::GetCall<Fn>>, &detail::Describe<Fn>, false};
 
 }  // namespace hatchway

@@ -1,18 +1,24 @@
 #include "platform/script/lua_boundary.h"
 
-#include <cstring>
 #include <exception>
+#include <string>
+
+#include "platform/script/call_budget.h"
 
 namespace hatchway {
 
 namespace {
 
-// Main thread only, and consumed before the next binding can run.
-char caughtMessage[1024];
+// Main thread only, and consumed before the next binding can run. Static, so that no frame
+// with a destructor holds it when the error is raised.
+std::string caughtMessage;
 
-void Keep(const char* text) {
-  std::strncpy(caughtMessage, text, sizeof caughtMessage - 1);
-  caughtMessage[sizeof caughtMessage - 1] = '\0';
+void Keep(const char* text) noexcept {
+  try {
+    caughtMessage = text;
+  } catch (...) {
+    caughtMessage.clear();  // out of memory: the message is lost, the error is still raised
+  }
 }
 
 int Traceback(lua_State* L) {
@@ -37,15 +43,24 @@ int CallCatching(lua_State* L, LuaFunction f) noexcept {
   return -1;
 }
 
-void PushCaughtMessage(lua_State* L) { lua_pushstring(L, caughtMessage); }
+void PushCaughtMessage(lua_State* L) { lua_pushlstring(L, caughtMessage.data(), caughtMessage.size()); }
 
 }  // namespace detail
 
 bool ProtectedCall(lua_State* L, int nargs, int nresults) {
   const int function = lua_gettop(L) - nargs;
+  if (ScriptCall::TooDeep()) {
+    lua_settop(L, function - 1);
+    lua_pushliteral(L, "C stack overflow");
+    return false;
+  }
   lua_pushcfunction(L, Traceback);
   lua_insert(L, function);
-  const int status = lua_pcall(L, nargs, nresults, function);
+  int status;
+  {
+    ScriptCall call(L);
+    status = lua_pcall(L, nargs, nresults, function);
+  }
   lua_remove(L, function);
   return status == LUA_OK;
 }

@@ -221,13 +221,21 @@ ScriptClass ScriptClass::Static(ScriptDomain& domain, std::string_view name) {
   }
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pop(L, 1);
-  return ScriptClass(L, ref);
+  if (ScriptApi* api = domain.api()) api->Class(name).global = true;
+  return ScriptClass(domain, ref, std::string(name), false);
 }
 
 ScriptClass ScriptClass::Instance(ScriptDomain& domain, const HostType& type) {
   lua_State* L = domain.state();
   PushTypeMetatable(L, type);
-  return ScriptClass(L, luaL_ref(L, LUA_REGISTRYINDEX));
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  if (ScriptApi* api = domain.api()) {
+    for (const HostType* t = &type; t; t = t->parent) {
+      ApiClass& listed = api->Class(t->name);
+      if (t->parent) listed.parent = t->parent->name;
+    }
+  }
+  return ScriptClass(domain, ref, type.name, true);
 }
 
 namespace {
@@ -240,39 +248,57 @@ void RawSet(lua_State* L, const char* name) {
 }  // namespace
 
 void ScriptClass::PushMembers(const char* which) const {
-  ClearMemberCaches(L_);
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, ref_);
-  lua_getfield(L_, -1, which);
-  lua_remove(L_, -2);
+  lua_State* L = domain_->state();
+  ClearMemberCaches(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+  lua_getfield(L, -1, which);
+  lua_remove(L, -2);
 }
 
-ScriptClass& ScriptClass::Method(const char* name, lua_CFunction f) {
+void ScriptClass::List(ApiMember member) const {
+  member.onInstance = instance_;
+  domain_->api()->Add(name_, std::move(member));
+}
+
+ScriptClass& ScriptClass::Method(const char* name, HostBinding f, const char* declaration) {
+  lua_State* L = domain_->state();
   PushMembers("methods");
-  lua_pushcfunction(L_, f);
-  RawSet(L_, name);
-  lua_pop(L_, 1);
+  lua_pushcfunction(L, f.f);
+  RawSet(L, name);
+  lua_pop(L, 1);
+  if (!domain_->api()) return *this;
+  // A free function bound to a class table takes all its parameters; on an object, the first is it.
+  List({.kind = ApiMember::Kind::Method, .name = name, .describe = f.describe,
+        .selfListed = f.selfListed && instance_, .declaration = declaration ? declaration : ""});
   return *this;
 }
 
-ScriptClass& ScriptClass::Property(const char* name, lua_CFunction get, lua_CFunction set) {
+ScriptClass& ScriptClass::Property(const char* name, HostBinding get, lua_CFunction set, const char* type) {
+  lua_State* L = domain_->state();
   PushMembers("getters");
-  lua_pushcfunction(L_, get);
-  RawSet(L_, name);
-  lua_pop(L_, 1);
+  lua_pushcfunction(L, get.f);
+  RawSet(L, name);
+  lua_pop(L, 1);
   if (set) {
     PushMembers("setters");
-    lua_pushcfunction(L_, set);
-    RawSet(L_, name);
-    lua_pop(L_, 1);
+    lua_pushcfunction(L, set);
+    RawSet(L, name);
+    lua_pop(L, 1);
   }
+  if (!domain_->api()) return *this;
+  List({.kind = ApiMember::Kind::Property, .name = name, .writable = set != nullptr, .describe = get.describe,
+        .declaration = type ? type : ""});
   return *this;
 }
 
 ScriptClass& ScriptClass::Constant(const char* name, lua_Integer value) {
+  lua_State* L = domain_->state();
   PushMembers("methods");
-  lua_pushinteger(L_, value);
-  RawSet(L_, name);
-  lua_pop(L_, 1);
+  lua_pushinteger(L, value);
+  RawSet(L, name);
+  lua_pop(L, 1);
+  if (!domain_->api()) return *this;
+  List({.kind = ApiMember::Kind::Constant, .name = name, .value = value});
   return *this;
 }
 

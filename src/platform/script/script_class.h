@@ -2,12 +2,17 @@
 // Builds what script code sees of a host class: a global table of static members
 // (`ResManager.LoadAsync`, `TimeManager.timestamp`), or the members of the instances of a host
 // type. Methods are plain fields; properties go through a getter (and a setter when writable).
-// Every function given here must already be wrapped (Bound<f>, HostFunction<fn>).
+// Every function given here must already be wrapped (Bound<f>, HostFunction<fn>). Each member is
+// also listed in the domain's ScriptApi when it lists: a function the wrapper templates made describes itself,
+// a plain one is described by its declaration ("(data: string, pos?: integer): string, integer"
+// for a method, the type for a property) or stays "any".
+#include <string>
 #include <string_view>
 
 #include <lua.hpp>
 
 #include "platform/script/host_type.h"
+#include "platform/script/script_api.h"
 
 namespace hatchway {
 
@@ -20,17 +25,22 @@ class ScriptClass {
   // The members of instances of type (and of the types derived from it).
   static ScriptClass Instance(ScriptDomain& domain, const HostType& type);
 
-  ScriptClass& Method(const char* name, lua_CFunction f);
+  // A declaration of a function the templates made may name its parameters only ("path, kind").
+  ScriptClass& Method(const char* name, HostBinding f, const char* declaration = nullptr);
   // A read-only property when set is null. Static getters and setters see the class table at
   // 1 (the new value at 3), instance ones the object.
-  ScriptClass& Property(const char* name, lua_CFunction get, lua_CFunction set = nullptr);
+  ScriptClass& Property(const char* name, HostBinding get, lua_CFunction set = nullptr, const char* type = nullptr);
   ScriptClass& Constant(const char* name, lua_Integer value);
 
  private:
-  ScriptClass(lua_State* L, int ref) : L_(L), ref_(ref) {}
+  ScriptClass(ScriptDomain& domain, int ref, std::string name, bool instance)
+      : domain_(&domain), ref_(ref), name_(std::move(name)), instance_(instance) {}
   void PushMembers(const char* which) const;
-  lua_State* L_;
+  void List(ApiMember member) const;
+  ScriptDomain* domain_;
   int ref_;  // registry ref of the class's member record
+  std::string name_;
+  bool instance_;
 };
 
 // The metatable of host objects of type, made on first use.

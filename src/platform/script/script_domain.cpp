@@ -1,10 +1,13 @@
 #include "platform/script/script_domain.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
+#include "platform/script/call_budget.h"
 #include "platform/script/host_type.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/sandbox.h"
@@ -17,6 +20,36 @@
 namespace hatchway {
 
 namespace {
+
+// The functions a value type's source defines (`function V.Lerp(a, b, t)`), for listing: a
+// parameter named after a field, or t or s, is a number; the others are values of the type.
+void ListValueType(ScriptApi& api, const ValueTypeBinder& binder) {
+  const std::string type = binder.typeName();
+  const std::string fields = binder.fields();
+  ApiClass& listed = api.Class(type);
+  listed.global = true;
+  for (char field : fields) {
+    api.Add(type, {.kind = ApiMember::Kind::Property, .name = std::string(1, field), .onInstance = true,
+                   .writable = true, .declaration = "number"});
+  }
+  const std::string_view source = binder.source();
+  for (std::size_t at = source.find("\nfunction "); at != std::string_view::npos; at = source.find("\nfunction ", at + 1)) {
+    const std::size_t dot = source.find('.', at), open = source.find('(', at), close = source.find(')', at);
+    if (dot == std::string_view::npos || open == std::string_view::npos || close == std::string_view::npos || dot > open) continue;
+    std::string declaration = "(";
+    std::string_view params = source.substr(open + 1, close - open - 1);
+    while (!params.empty()) {
+      const std::size_t comma = std::min(params.find(','), params.size());
+      std::string_view param = params.substr(0, comma);
+      while (!param.empty() && param.front() == ' ') param.remove_prefix(1);
+      const bool number = param == "t" || param == "s" || (param.size() == 1 && fields.find(param[0]) != std::string::npos);
+      declaration += (declaration.size() > 1 ? ", " : "") + std::string(param) + ": " + (number ? "number" : type);
+      params.remove_prefix(std::min(comma + 1, params.size()));
+    }
+    api.Add(type, {.kind = ApiMember::Kind::Method, .name = std::string(source.substr(dot + 1, open - dot - 1)),
+                   .declaration = declaration + ")"});
+  }
+}
 
 std::string PopMessage(lua_State* L) {
   const char* text = lua_tostring(L, -1);
@@ -38,12 +71,21 @@ void ForEachPart(std::string_view name, Step step) {
 
 }  // namespace
 
+ScriptCore::ScriptCore(std::size_t memoryLimit) : memory(memoryLimit), L(lua_newstate(&MemoryCap::Alloc, &memory)) {
+  if (!L) throw ScriptError("cannot create the script runtime: out of memory");
+  lua_atpanic(L, [](lua_State* state) {
+    std::fprintf(stderr, "unprotected error in the script runtime: %s\n", lua_tostring(state, -1));
+    return 0;
+  });
+  WatchScriptCalls(L);
+}
+
 ScriptCore::~ScriptCore() { lua_close(L); }
 
-ScriptDomain::ScriptDomain() {
-  lua_State* L = luaL_newstate();
-  if (!L) throw ScriptError("cannot create the script runtime: out of memory");
-  core_ = std::make_shared<ScriptCore>(L);
+ScriptDomain::ScriptDomain(Listing listing, std::size_t memoryLimit) {
+  if (listing == Listing::On) api_ = std::make_unique<ScriptApi>();
+  core_ = std::make_shared<ScriptCore>(memoryLimit);
+  lua_State* L = core_->L;
   *static_cast<ScriptDomain**>(lua_getextraspace(L)) = this;
   HostTypes::Register<Object>("Object");
   HostTypes::Register<Component>("Component", &HostTypes::Of<Object>());
@@ -156,6 +198,7 @@ const std::string* ScriptDomain::DelegateConvertor(const std::string& hostCallba
 
 void ScriptDomain::RegisterCrossBindingAdaptor(std::unique_ptr<CrossBindingAdaptor> adaptor) {
   DeclareHostBase(state(), *adaptor);
+  if (api_) api_->Class(adaptor->baseType()).global = true;
   std::string base = adaptor->baseType();
   crossBindings_[std::move(base)] = std::move(adaptor);
 }
@@ -165,9 +208,10 @@ const CrossBindingAdaptor* ScriptDomain::FindCrossBindingAdaptor(std::string_vie
   return it == crossBindings_.end() ? nullptr : it->second.get();
 }
 
-void ScriptDomain::RegisterRedirection(const HostType& type, const char* method, lua_CFunction f) {
+void ScriptDomain::RegisterRedirection(const HostType& type, const char* method, lua_CFunction f,
+                                       const char* declaration) {
   if (!redirected_.emplace(&type, method).second) return;
-  ScriptClass::Instance(*this, type).Method(method, f);
+  ScriptClass::Instance(*this, type).Method(method, f, declaration);
 }
 
 void ScriptDomain::RegisterValueTypeBinder(const ValueTypeBinder& binder) {
@@ -182,6 +226,7 @@ void ScriptDomain::RegisterValueTypeBinder(const ValueTypeBinder& binder) {
   lua_pushvalue(L, -1);
   lua_setfield(L, LUA_REGISTRYINDEX, ValueTypeKey(name.c_str()).c_str());
   lua_setglobal(L, name.c_str());
+  if (api_) ListValueType(*api_, binder);
   binder.Bind(*this);
 }
 

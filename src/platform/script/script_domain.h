@@ -17,6 +17,8 @@
 #include <lua.hpp>
 
 #include "platform/core/object.h"
+#include "platform/script/memory_cap.h"
+#include "platform/script/script_api.h"
 
 namespace hatchway {
 
@@ -25,8 +27,11 @@ class ScriptObject;
 struct HostType;
 
 struct ScriptCore {
-  explicit ScriptCore(lua_State* state) : L(state) {}
+  explicit ScriptCore(std::size_t memoryLimit);
   ~ScriptCore();
+  ScriptCore(const ScriptCore&) = delete;
+  ScriptCore& operator=(const ScriptCore&) = delete;
+  MemoryCap memory;
   lua_State* L;
 };
 
@@ -51,11 +56,17 @@ class ValueTypeBinder {
   virtual const char* source() const = 0;
   // Host functions the class table needs, set on it before it is handed back.
   virtual void Bind(class ScriptDomain&) const {}
+  // The value's fields, one letter each ("xy"), for listing the interface.
+  virtual const char* fields() const { return ""; }
 };
 
 class ScriptDomain {
  public:
-  ScriptDomain();
+  // Listing::On also lists every class and member registered (for the editors' type definitions
+  // and the reference's check); a domain that boots the game lists nothing. memoryLimit: bytes
+  // the state may hold (memory_cap.h).
+  enum class Listing { Off, On };
+  explicit ScriptDomain(Listing listing = Listing::Off, std::size_t memoryLimit = DefaultScriptMemoryLimit());
   ~ScriptDomain();
   ScriptDomain(const ScriptDomain&) = delete;
   ScriptDomain& operator=(const ScriptDomain&) = delete;
@@ -63,6 +74,8 @@ class ScriptDomain {
   // The domain whose state (or a coroutine of it) L is.
   static ScriptDomain& From(lua_State* L);
   lua_State* state() const { return core_->L; }
+  // The listing; null unless made with Listing::On.
+  ScriptApi* api() const { return api_.get(); }
   std::weak_ptr<ScriptCore> core() const { return core_; }
 
   // Compiles a code module from bytes: Lua source, or also precompiled bytecode when
@@ -94,8 +107,10 @@ class ScriptDomain {
   void RegisterValueTypeBinder(const ValueTypeBinder& binder);
 
   // Sends script calls of an instance method of a host type to f (already wrapped). The first
-  // redirection registered for a method wins; later ones for it are ignored.
-  void RegisterRedirection(const HostType& type, const char* method, lua_CFunction f);
+  // redirection registered for a method wins; later ones for it are ignored. The declaration
+  // describes it as ScriptClass::Method's does.
+  void RegisterRedirection(const HostType& type, const char* method, lua_CFunction f,
+                           const char* declaration = nullptr);
 
  private:
   void RunPendingModules();
@@ -105,7 +120,8 @@ class ScriptDomain {
   std::map<std::string, std::string> convertors_;
   std::map<std::string, std::unique_ptr<CrossBindingAdaptor>, std::less<>> crossBindings_;
   std::set<std::pair<const HostType*, std::string>> redirected_;
-  int pendingModules_ = LUA_NOREF;  // registry ref of the list of compiled module bodies not run yet
+  int pendingModules_ = LUA_NOREF;
+  std::unique_ptr<ScriptApi> api_;  // registry ref of the list of compiled module bodies not run yet
 };
 
 }  // namespace hatchway

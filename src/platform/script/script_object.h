@@ -67,6 +67,7 @@ ObjectPtr CounterpartOf(lua_State* L, int idx);
 template <>
 struct ScriptValue<std::shared_ptr<ScriptObject>> {
   static constexpr const char* name = "ScriptObject";
+  static constexpr const char* luaType = "table";
   static void Push(lua_State* L, const std::shared_ptr<ScriptObject>& v);
   static std::shared_ptr<ScriptObject> Check(lua_State* L, int idx);  // a table; nil gives null
 };

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/script/call_budget.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/script_delegate.h"
 #include "platform/script/script_ref.h"
@@ -75,7 +76,14 @@ Wait Resume(const ScriptRef& thread, std::optional<bool> held) {
   lua_pop(L, 1);
   if (held) lua_pushboolean(co, *held);
   int nres = 0;
-  const int status = lua_resume(co, nullptr, held ? 1 : 0, &nres);
+  int status = LUA_ERRRUN;
+  if (ScriptCall::TooDeep()) {
+    lua_pushliteral(co, "C stack overflow");
+  } else {
+    // From the thread that runs now, so that Lua's count of nested C calls goes on in this one.
+    ScriptCall call(co);
+    status = lua_resume(co, call.caller() ? call.caller() : L, held ? 1 : 0, &nres);
+  }
   if (status == LUA_OK) return {};
   if (status != LUA_YIELD) {
     ReportCoroutineError(L, co);

@@ -32,6 +32,7 @@ Routine ToRoutine(lua_State* L, int idx);
 template <>
 struct ScriptValue<Routine> {
   static constexpr const char* name = "routine";
+  static constexpr const char* luaType = "fun()";
   static Routine Check(lua_State* L, int idx) { return ToRoutine(L, idx); }
 };
 

@@ -10,8 +10,10 @@ namespace {
 class LuaBinder final : public ValueTypeBinder {
  public:
   using BindFn = void (*)(ScriptDomain&);
-  LuaBinder(const char* name, const char* source, BindFn bind = nullptr) : name_(name), source_(source), bind_(bind) {}
+  LuaBinder(const char* name, const char* fields, const char* source, BindFn bind = nullptr)
+      : name_(name), fields_(fields), source_(source), bind_(bind) {}
   const char* typeName() const override { return name_; }
+  const char* fields() const override { return fields_; }
   const char* source() const override { return source_; }
   void Bind(ScriptDomain& domain) const override {
     if (bind_) bind_(domain);
@@ -19,6 +21,7 @@ class LuaBinder final : public ValueTypeBinder {
 
  private:
   const char* name_;
+  const char* fields_;
   const char* source_;
   BindFn bind_;
 };
@@ -115,27 +118,27 @@ Vector3 EulerAngles(Quaternion q) { return q.eulerAngles(); }
 
 void BindQuaternion(ScriptDomain& domain) {
   ScriptClass::Static(domain, "Quaternion")
-      .Method("Multiply", Bound<Multiply>)
-      .Method("Euler", HostFunction<&Euler>)
-      .Method("eulerAngles", HostFunction<&EulerAngles>);
+      .Method("Multiply", Bound<Multiply>, "(a: Quaternion, b: Quaternion): Quaternion; (a: Quaternion, v: Vector3): Vector3")
+      .Method("Euler", HostFunction<&Euler>, "x, y, z")
+      .Method("eulerAngles", HostFunction<&EulerAngles>, "q");
 }
 
 }  // namespace
 
 const ValueTypeBinder& Vector2Binder() {
-  static const LuaBinder binder("Vector2", kVector2);
+  static const LuaBinder binder("Vector2", ScriptValue<Vector2>::fields, kVector2);
   return binder;
 }
 const ValueTypeBinder& Vector3Binder() {
-  static const LuaBinder binder("Vector3", kVector3);
+  static const LuaBinder binder("Vector3", ScriptValue<Vector3>::fields, kVector3);
   return binder;
 }
 const ValueTypeBinder& QuaternionBinder() {
-  static const LuaBinder binder("Quaternion", kQuaternion, BindQuaternion);
+  static const LuaBinder binder("Quaternion", ScriptValue<Quaternion>::fields, kQuaternion, BindQuaternion);
   return binder;
 }
 const ValueTypeBinder& ColorBinder() {
-  static const LuaBinder binder("Color", kColor);
+  static const LuaBinder binder("Color", ScriptValue<Color>::fields, kColor);
   return binder;
 }
 

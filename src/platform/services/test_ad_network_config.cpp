@@ -53,7 +53,10 @@ TestAdNetworkConfig TestAdNetworkConfig::FromJson(const nlohmann::json& json) {
       if (!v.is_boolean()) Bad(key, "must be true or false");
       c.consentFormAvailable = v.get<bool>();
     } else {
-      Bad(key, "is not a setting");
+      UnknownSetting("test ad network settings", key,
+                     {"initDelay", "loadDelay", "failEveryNthLoad", "failEveryNthShow", "rewardTime", "closeTime",
+                      "bannerWidth", "bannerHeight", "bannerRefreshTime", "bannerClickTime", "consentStatus",
+                      "consentFormAvailable"});
     }
   }
   return c;

@@ -49,7 +49,7 @@ TestStoreConfig::ProductSettings ProductFrom(const std::string& id, const nlohma
     else if (k == "outcome") p.outcome = OneOf<TestStoreConfig::Outcome>(key, v, kOutcomes);
     else if (k == "reason") p.reason = OneOf<PurchaseFailureReason>(key, v, kPurchaseFailures);
     else if (k == "message") p.message = Text(key, v);
-    else Bad(key, "is not a setting");
+    else UnknownSetting("test store settings", key, {"price", "outcome", "reason", "message"});
   }
   return p;
 }
@@ -81,7 +81,7 @@ TestStoreConfig TestStoreConfig::FromJson(const nlohmann::json& json) {
       if (!v.is_array()) Bad(key, "must be a list of product ids");
       for (const auto& id : v) c.owned.push_back(Text(key, id));
     } else {
-      Bad(key, "is not a setting");
+      UnknownSetting("test store settings", key, {"initDelay", "initFailure", "purchaseDelay", "products", "owned"});
     }
   }
   return c;

@@ -1,8 +1,10 @@
 #include "platform/tween/tweens.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "platform/core/log.h"
@@ -65,7 +67,13 @@ void Tween::Kill() {
 
 namespace {
 float Lerp(float a, float b, float k) { return a + (b - a) * k; }
-int Lerp(int a, int b, float k) { return static_cast<int>(std::lround(static_cast<double>(a) + (b - a) * static_cast<double>(k))); }
+// In doubles, and clamped to the range of int: a value converted to int must fit (an ease may
+// overshoot the ends).
+int Lerp(int a, int b, float k) {
+  const double v = static_cast<double>(a) + (static_cast<double>(b) - a) * static_cast<double>(k);
+  if (std::isnan(v)) return a;
+  return static_cast<int>(std::lround(std::clamp(v, double{INT_MIN}, double{INT_MAX})));
+}
 Color Lerp(Color a, Color b, float k) { return {Lerp(a.r, b.r, k), Lerp(a.g, b.g, k), Lerp(a.b, b.b, k), Lerp(a.a, b.a, k)}; }
 Vector3 Lerp(Vector3 a, Vector3 b, float k) { return {Lerp(a.x, b.x, k), Lerp(a.y, b.y, k), Lerp(a.z, b.z, k)}; }
 }  // namespace
@@ -170,14 +178,15 @@ void Tweens::Step(TweenState& t, float dt) {
     t.killed = true;
     return;
   }
-  t.elapsed += dt;
+  if (std::isfinite(dt) && dt > 0) t.elapsed = std::min(t.elapsed + dt, std::numeric_limits<float>::max());
   float k = 1;  // elapsed fraction of the current loop
   bool completes = false;
   if (t.duration > 0 && t.elapsed < t.duration) {
     k = t.elapsed / t.duration;
   } else {
     if (t.loops >= 0) {
-      t.loopsDone += t.duration > 0 ? static_cast<int>(t.elapsed / t.duration) : t.loops;
+      const double loops = t.duration > 0 ? static_cast<double>(t.elapsed) / t.duration : t.loops;
+      t.loopsDone = static_cast<int>(std::min(static_cast<double>(t.loopsDone) + loops, static_cast<double>(INT_MAX)));
       completes = t.loopsDone >= t.loops;
     }
     if (!completes && t.duration > 0) {

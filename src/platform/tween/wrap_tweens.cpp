@@ -50,11 +50,11 @@ bool IsActive(int id) { return Engine::Current().tweens.IsActive(id); }
 
 void WrapTweens(ScriptDomain& domain) {
   ScriptClass::Static(domain, "Tween")
-      .Method("Float", Bound<To<float>>)
-      .Method("Int", Bound<To<std::int32_t>>)
-      .Method("Color", Bound<To<Color>>)
-      .Method("Kill", HostFunction<&Kill>)
-      .Method("IsActive", HostFunction<&IsActive>);
+      .Method("Float", Bound<To<float>>, "(get: fun(): number, set: fun(value: number), endValue: number, duration: number, onComplete?: fun()): integer")
+      .Method("Int", Bound<To<std::int32_t>>, "(get: fun(): integer, set: fun(value: integer), endValue: integer, duration: number, onComplete?: fun()): integer")
+      .Method("Color", Bound<To<Color>>, "(get: fun(): Color, set: fun(value: Color), endValue: Color, duration: number, onComplete?: fun()): integer")
+      .Method("Kill", HostFunction<&Kill>, "id")
+      .Method("IsActive", HostFunction<&IsActive>, "id");
 }
 
 }  // namespace hatchway

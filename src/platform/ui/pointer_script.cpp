@@ -1,12 +1,12 @@
 #include "platform/ui/pointer_script.h"
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/storage/input_file.h"
 
 namespace hatchway {
 namespace {
@@ -95,11 +95,13 @@ PointerScript PointerScript::Parse(const std::string& text, const std::string& f
 }
 
 PointerScript PointerScript::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw PointerScriptError(file.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string());
+  std::string text;
+  try {
+    text = ReadInputFile(file);
+  } catch (const std::runtime_error& e) {
+    throw PointerScriptError(e.what());
+  }
+  return Parse(text, file.string());
 }
 
 void PointerScript::Play(Engine& engine, PointerScript script) {

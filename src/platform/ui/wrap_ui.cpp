@@ -27,16 +27,19 @@ struct EventNames;
 template <>
 struct EventNames<Vector2> {
   static constexpr const char* type = "Event<Vector2>";
+  static constexpr const char* luaType = "Event_Vector2";
   static constexpr const char* callback = "EventCallback<Vector2>";
 };
 template <>
 struct EventNames<std::string> {
   static constexpr const char* type = "Event<string>";
+  static constexpr const char* luaType = "Event_string";
   static constexpr const char* callback = "EventCallback<string>";
 };
 template <>
 struct EventNames<bool> {
   static constexpr const char* type = "Event<boolean>";
+  static constexpr const char* luaType = "Event_boolean";
   static constexpr const char* callback = "EventCallback<boolean>";
 };
 
@@ -85,10 +88,11 @@ int RemoveAllListeners(lua_State* L) {
 
 template <class T>
 void BindEvent(ScriptDomain& domain) {
+  const std::string listener = "(fn: fun(value: " + LuaTypeName<T>() + "))";
   ScriptClass::Instance(domain, HostTypes::Register<ElementEvent<T>>(EventNames<T>::type, &HostTypes::Of<Object>()))
-      .Method("AddListener", Bound<AddListener<T>>)
-      .Method("RemoveListener", Bound<RemoveListener<T>>)
-      .Method("RemoveAllListeners", Bound<RemoveAllListeners<T>>);
+      .Method("AddListener", Bound<AddListener<T>>, listener.c_str())
+      .Method("RemoveListener", Bound<RemoveListener<T>>, listener.c_str())
+      .Method("RemoveAllListeners", Bound<RemoveAllListeners<T>>, "()");
 }
 
 template <class E>
@@ -124,25 +128,25 @@ void WrapUi(ScriptDomain& domain) {
   ScriptClass::Instance(domain, HostTypes::Register<Button>("Button", &component))
       .Property("interactable", HostGetter<&Button::interactable>, HostSetter<&Button::interactable>)
       .Method("Click", HostMethod<&Button::Click>)
-      .Method("AddClickListener", HostFunction<&AddClickListener>)
-      .Method("RemoveClickListener", HostFunction<&RemoveClickListener>);
+      .Method("AddClickListener", HostFunction<&AddClickListener>, "fn")
+      .Method("RemoveClickListener", HostFunction<&RemoveClickListener>, "fn");
 
   BindEvent<Vector2>(domain);
   BindEvent<std::string>(domain);
   BindEvent<bool>(domain);
   ScriptClass::Instance(domain, HostTypes::Register<ScrollRect>("ScrollRect", &component))
       .Property("normalizedPosition", HostMethod<&ScrollRect::normalizedPosition>)
-      .Property("onValueChanged", Bound<GetEvent<&ScrollRect::onValueChanged>>);
+      .Property("onValueChanged", Bound<GetEvent<&ScrollRect::onValueChanged>>, nullptr, EventNames<Vector2>::luaType);
   ScriptClass::Instance(domain, HostTypes::Register<Toggle>("Toggle", &component))
       .Property("isOn", HostMethod<&Toggle::isOn>, HostSetterFunction<&SetIsOn>)
       .Property("interactable", HostGetter<&Toggle::interactable>, HostSetter<&Toggle::interactable>)
-      .Property("onValueChanged", Bound<GetEvent<&Toggle::onValueChanged>>);
+      .Property("onValueChanged", Bound<GetEvent<&Toggle::onValueChanged>>, nullptr, EventNames<bool>::luaType);
   ScriptClass::Instance(domain, HostTypes::Register<InputField>("InputField", &component))
       .Property("text", HostMethod<&InputField::text>, HostSetterFunction<&SetText>)
       .Property("isFocused", HostMethod<&InputField::isFocused>)
       .Property("interactable", HostGetter<&InputField::interactable>, HostSetter<&InputField::interactable>)
-      .Property("onValueChanged", Bound<GetEvent<&InputField::onValueChanged>>)
-      .Property("onEndEdit", Bound<GetEvent<&InputField::onEndEdit>>);
+      .Property("onValueChanged", Bound<GetEvent<&InputField::onValueChanged>>, nullptr, EventNames<std::string>::luaType)
+      .Property("onEndEdit", Bound<GetEvent<&InputField::onEndEdit>>, nullptr, EventNames<std::string>::luaType);
 }
 
 }  // namespace hatchway
