@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= dev
 
-.PHONY: build test test-asan test-arm64 demo bench fuzz clean deps pictures lua-definitions
+.PHONY: build test test-asan test-arm64 demo dev bench fuzz clean deps pictures lua-definitions
 
 deps:
 	bash scripts/install-deps
@@ -25,6 +25,10 @@ test-arm64:
 demo: deps
 	$(MAKE) build PRESET=release
 	bash scripts/run-demo build/release
+
+# The development loop on the demo: pack --watch, serve, play with --reload (scripts/dev).
+dev: build
+	bash scripts/dev build/$(PRESET)
 
 bench:
 	$(MAKE) build PRESET=release

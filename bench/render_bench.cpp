@@ -11,6 +11,7 @@
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace hatchway {
 namespace {
@@ -71,6 +72,26 @@ void BM_Text(benchmark::State& state) {
   state.SetLabel("two lines wrapped to four, laid out and drawn");
 }
 BENCHMARK(BM_Text)->Unit(benchmark::kMicrosecond);
+
+// A long text typed into a field: one frame of a 1000x120 text node holding n bytes of words,
+// wrapped, laid out and drawn by the renderer (most of it lies below the node and is cut off).
+void BM_LongTextInAField(benchmark::State& state) {
+  Engine engine(EngineOptions{.screen = {kWidth, kHeight}});
+  auto* canvas = engine.scene.Create("Canvas", true);
+  canvas->AddComponent<Canvas>();
+  auto* node = engine.scene.Create("Field", true, canvas->transform());
+  static_cast<RectTransform*>(node->transform())->sizeDelta = {1000, 120};
+  auto* text = node->AddComponent<Text>();
+  text->fontSize = 32;
+  const std::string words = "typed into the field ";
+  while (text->text.size() < static_cast<std::size_t>(state.range(0))) text->text += words;
+  text->text.resize(static_cast<std::size_t>(state.range(0)));
+  UiRenderer renderer;
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.Render(engine).row(0));
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_LongTextInAField)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity()->Unit(benchmark::kMillisecond);
 
 // A whole screen drawn by the renderer: a see-through 256x256 picture stretched over all of it,
 // in bands of rows on several threads.

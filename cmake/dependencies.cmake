@@ -48,6 +48,8 @@ if(HATCHWAY_TESTS)
   # The window tests read a virtual display back and click on it.
   hatchway_pkg(X11 x11 libx11-dev)
   hatchway_pkg(XTST xtst libxtst-dev)
+  # An outside reference for the right-to-left shaper, linked only into its test.
+  hatchway_pkg(ICU icu-uc libicu-dev)
 endif()
 if(HATCHWAY_BENCH)
   hatchway_require(benchmark libbenchmark-dev)

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "builtin_game.h"
+#include "launch/content_reload.h"
 #include "launch/launch_components.h"
 #include "launch/main.h"
 #include "launch/screen_watch.h"
@@ -24,9 +26,12 @@
 #include "platform/services/test_ad_network.h"
 #include "platform/services/test_ad_network_config.h"
 #include "platform/services/test_store.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/pointer_script.h"
 #include "script/script_runtime_manager.h"
+#include "services/common_util.h"
+#include "services/coroutine_manager.h"
 #include "services/time_manager.h"
 #include "player_options.h"
 #include "screen_output.h"
@@ -77,6 +82,18 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
+  // Two players on one folder would each read, change and write back the same counters.
+  std::optional<FolderLock> folderLock;
+  try {
+    folderLock.emplace(options->persistent);
+  } catch (const FolderInUse& e) {
+    std::cerr << "hatchway: the persistent data folder " << options->persistent.string()
+              << " is in use by another player (process " << e.holder << "): one player at a time\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "hatchway: " << e.what() << "\n";
+    return 1;
+  }
 
   std::shared_ptr<Prefs> prefs;
   std::shared_ptr<EventsLog> events;
@@ -97,6 +114,11 @@ int main(int argc, char** argv) {
     eo.services.purchasing = std::make_shared<TestStore>(
         options->store.empty() ? TestStoreConfig{} : TestStoreConfig::Load(options->store), events);
     Engine engine(std::move(eo));
+    if (options->reload && CommonUtil::IsReleaseApk()) {
+      std::cerr << "hatchway: --reload is for development builds only; this is a release build (--platform android "
+                   "with a package identifier whose last part does not start with v_)\n";
+      return 1;
+    }
 
     for (std::size_t i = 0; i < options->timeServers.size() && i < TimeManager::hostAry.size(); ++i) {
       TimeManager::hostAry[i] = options->timeServers[i];
@@ -105,6 +127,7 @@ int main(int argc, char** argv) {
     PointerScript::Play(engine, input);
 
     bool scriptStepReached = false;
+    bool reloading = false;
     Main::onScriptStep = [&](const Main& main) {
       scriptStepReached = true;
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - processStart;
@@ -119,6 +142,16 @@ int main(int argc, char** argv) {
             main.server.c_str());
       }
       std::fflush(stdout);
+      // A boot whose game code did not start reaches this again after the retry tap.
+      if (!options->reload || reloading) return;
+      reloading = true;
+      if (!main.httpUrl) {
+        Log::Warning("hatchway: --reload: no content server listed, nothing to reload");
+        return;
+      }
+      CoroutineManager::AddCoroutine(ContentReload::Watch(
+          {*main.httpUrl, main.version, main.streamingAssetsFileList.value_or(std::vector<std::string>{})},
+          Main::StartupFunction()));
     };
 
     ScreenOutput output(engine, options->output);

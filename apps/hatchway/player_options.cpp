@@ -114,6 +114,10 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                      std::to_string(static_cast<int>(kMaxCallBudget)) + ")")
       ->check(NumberFrom(false) & CLI::Range(0.0, kMaxCallBudget))
       ->capture_default_str();
+  cli.add_flag("--reload",
+               o.reload,
+               "development builds only: ask the content server for its version every second and, on a new "
+               "content version, fetch what changed and restart the game code and its scene in place");
   cli.add_flag("--lua-definitions", o.luaDefinitions,
                "print the type definitions of the game module's Lua interface for the Lua language server, and "
                "exit (docs/hatchway.d.lua holds them)");

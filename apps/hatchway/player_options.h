@@ -35,6 +35,7 @@ struct PlayerOptions {
   bool logScreen = false;
   std::optional<double> tapRetry;  // seconds after the retry screen opens
   double callBudget = kDefaultCallBudget;  // seconds one call into game code may run
+  bool reload = false;  // development builds: new content versions are loaded in place
   bool luaDefinitions = false;  // print the game interface's type definitions instead of running
   std::string java = "desktop";     // desktop: answers from the system; jvm: a Java VM over JNI
   std::string classPath;            // of that VM, ':'-separated

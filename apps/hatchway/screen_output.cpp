@@ -15,6 +15,8 @@ ScreenOutput::ScreenOutput(Engine& engine, ScreenOutputOptions options)
     : engine_(engine), options_(std::move(options)) {
   if (options_.window) window_ = std::make_unique<Window>("hatchway", engine.screen.width, engine.screen.height);
   if (options_.every) nextShot_ = *options_.every;
+  // Before the run, not after it.
+  if (!options_.atEnd.empty()) CheckPictureTarget(options_.atEnd);
 }
 
 bool ScreenOutput::AfterFrame() {

@@ -3,15 +3,21 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 
 #include "pack/module_signer.h"
 #include "pack/pack.h"
+#include "pack/watch.h"
 
 namespace {
 
 using hatchway::PackProgress;
+
+std::atomic<bool> stopWatching{false};
+
+void StopWatching(int) { stopWatching = true; }
 
 void PrintBar(const PackProgress& p) {
   constexpr std::size_t width = 30;
@@ -66,6 +72,14 @@ int main(int argc, char** argv) {
   cli.add_option("--server-name", o.serverName, "server name, line 2 of the version files")->capture_default_str();
   cli.add_option("--sign-key", o.signingKey, "Ed25519 private key (PEM) that signs the game code module dll.bytes")
       ->type_name("FILE");
+  cli.add_flag("--content-names", o.contentNames,
+               "name each bundle by its content, <name>.<digest>.ab, so that a changed bundle gets a new name and "
+               "players fetch only what changed");
+  bool watch = false;
+  cli.add_flag("--watch", watch,
+               "pack, then pack again whenever a file under the resources folder or the layout changes, each time "
+               "into a new content version <version>.<n>, and print what changed (implies --content-names); "
+               "until interrupted");
   CLI11_PARSE(cli, argc, argv);
   // Past a file-size limit a write must fail and be reported, with the output left as it was;
   // the signal would end the program on the spot and leave its temporary files.
@@ -89,8 +103,17 @@ int main(int argc, char** argv) {
       return 2;
     }
     const bool terminal = ::isatty(STDOUT_FILENO);
+    if (watch) {
+      ::signal(SIGINT, StopWatching);
+      ::signal(SIGTERM, StopWatching);
+      return hatchway::WatchAndPack(o, stopWatching, terminal ? hatchway::PackProgressFn(PrintBar) : nullptr);
+    }
     const auto written = hatchway::Pack(o, terminal ? PrintBar : PrintLine);
-    std::printf("wrote %zu files to %s (content version %s)\n", written.size(), o.out.c_str(), o.version.c_str());
+    if (written.empty()) {
+      std::printf("nothing changed in %s (content version %s)\n", o.out.c_str(), o.version.c_str());
+    } else {
+      std::printf("wrote %zu files to %s (content version %s)\n", written.size(), o.out.c_str(), o.version.c_str());
+    }
     return 0;
   } catch (const std::exception& e) {
     // A PackError, or out of memory or a failing folder: the output is left as it was all the same.

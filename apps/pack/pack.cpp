@@ -14,6 +14,7 @@
 #include "pack/layout.h"
 #include "pack/module_signer.h"
 #include "pack/pack_error.h"
+#include "pack/pack_state.h"
 #include "pack/zip_archive.h"
 #include "platform/storage/atomic_file.h"
 
@@ -74,30 +75,27 @@ void RemoveFolders(const std::vector<fs::path>& made) {
   for (auto f = made.rbegin(); f != made.rend(); ++f) fs::remove(*f, ec);
 }
 
+bool SameBytes(const fs::path& file, std::span<const std::uint8_t> data);
+
 // Files go to a hidden folder inside out first and are moved into place only once all of them
 // are written. Each file they replace is moved aside into the same folder, so that a failure
 // while putting them in place puts every old file back: out is either as it was or all new.
 class Staging {
  public:
-  explicit Staging(const fs::path& out) : out_(out), madeOut_(CreateFolders(out)) {
-    std::string tmpl = (out / ".pack-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-      RemoveFolders(madeOut_);
-      throw PackError(out.string() + ": cannot create a staging folder");
-    }
-    dir_ = tmpl;
-  }
+  explicit Staging(const fs::path& out) : out_(out) {}
   ~Staging() {
     if (keep_) return;
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
     if (!committed_) RemoveFolders(madeOut_);
   }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
-  // Where a new file is to be written; it will be put in place as out/relative.
+  // Where a new file is to be written; it will be put in place as out/relative. The staging
+  // folder is made for the first one: a pack that changes nothing touches nothing.
   fs::path Add(const std::string& relative) {
+    if (dir_.empty()) MakeFolder();
     const fs::path path = dir_ / "new" / relative;
     CreateFolders(path.parent_path());
     files_.push_back(relative);
@@ -111,6 +109,11 @@ class Staging {
     } catch (const std::system_error& e) {
       throw PackError(e.what());
     }
+  }
+
+  // Only what differs from the file already in out is put in place.
+  void WriteIfChanged(const std::string& relative, std::span<const std::uint8_t> data) {
+    if (!SameBytes(out_ / relative, data)) Write(relative, data);
   }
 
   std::vector<std::string> Commit() {
@@ -130,6 +133,17 @@ class Staging {
   }
 
  private:
+  void MakeFolder() {
+    madeOut_ = CreateFolders(out_);
+    std::string tmpl = (out_ / ".pack-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+      RemoveFolders(madeOut_);
+      madeOut_.clear();
+      throw PackError(out_.string() + ": cannot create a staging folder");
+    }
+    dir_ = tmpl;
+  }
+
   struct Placed {
     std::string relative;
     bool replaced;                 // an old file was moved aside
@@ -183,6 +197,15 @@ class Staging {
   bool keep_ = false;
 };
 
+bool SameBytes(const fs::path& file, std::span<const std::uint8_t> data) {
+  std::error_code ec;
+  if (fs::file_size(file, ec) != data.size() || ec) return false;
+  std::ifstream in(file, std::ios::binary);
+  Bytes old(data.size());
+  in.read(reinterpret_cast<char*>(old.data()), static_cast<std::streamsize>(old.size()));
+  return in.gcount() == static_cast<std::streamsize>(data.size()) && std::equal(old.begin(), old.end(), data.begin());
+}
+
 // Five lines per bundle: file name, asset keys, size in bytes, level, dependency record numbers.
 std::string ManifestText(const Layout& layout, const std::vector<std::uint64_t>& sizes) {
   std::map<std::string, std::size_t> record;
@@ -198,6 +221,20 @@ std::string ManifestText(const Layout& layout, const std::vector<std::uint64_t>&
     text += "\n";
   }
   return text;
+}
+
+// "scene.ab" becomes "scene.<12 digits of its inputs' digest>.ab": a bundle that changes gets a
+// new name, which is how a player tells it from the copy it has.
+void NameByContent(Layout& layout, const std::vector<std::string>& digests) {
+  std::map<std::string, std::string> renamed;
+  for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
+    std::string& name = layout.bundles[i].name;
+    const std::string named = name.substr(0, name.size() - 3) + "." + digests[i].substr(0, 12) + ".ab";
+    name = renamed[name] = named;
+  }
+  for (BundleSpec& b : layout.bundles) {
+    for (std::string& d : b.dependencies) d = renamed.at(d);
+  }
 }
 
 // The player reads the module by the first asset name of its bundle: put it first.
@@ -248,19 +285,38 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
     if (progress) progress({++done, total, step});
   };
 
+  PackState state(options.out);
+  const std::string keyDigest = moduleBundle ? Sha256HexOfFile(options.signingKey) : "";
+  std::vector<std::vector<ZipEntry>> bundleEntries;
+  std::vector<std::string> digests;
+  for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
+    std::vector<ZipEntry>& entries = bundleEntries.emplace_back();
+    for (const auto& asset : layout.bundles[i].assets) entries.push_back({kAssetPrefix + asset, options.resources / asset});
+    digests.push_back(state.InputDigest(entries, moduleBundle == i ? keyDigest : ""));
+  }
+  if (options.contentNames) NameByContent(layout, digests);
+
   Staging staging(options.out);
   std::vector<std::uint64_t> sizes;
   std::vector<std::string> packageBundles;
   for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
     const BundleSpec& b = layout.bundles[i];
-    std::vector<ZipEntry> entries;
-    for (const auto& asset : b.assets) entries.push_back({kAssetPrefix + asset, options.resources / asset});
+    if (b.package) packageBundles.push_back(b.name);
+    const std::string relative = "content/" + b.name;
+    // Inputs unchanged: the bundle keeps its bytes, and players that have it keep their copy.
+    if (const std::uint64_t kept = state.Kept(relative, digests[i]);
+        kept && (!b.package || state.Kept("package/" + b.name, digests[i]))) {
+      sizes.push_back(kept);
+      report("bundle " + b.name + " (unchanged)");
+      continue;
+    }
+    std::vector<ZipEntry>& entries = bundleEntries[i];
     if (moduleBundle == i) {
       const ModuleSigner::Signature signature = signer->Sign(ReadFile(entries.front().file));
       entries.push_back(
           {std::string(kAssetPrefix) + kModuleSignatureAsset, {}, Bytes(signature.begin(), signature.end())});
     }
-    const fs::path archive = staging.Add("content/" + b.name);
+    const fs::path archive = staging.Add(relative);
     WriteZipArchive(archive, entries);
     std::error_code ec;
     const std::uint64_t size = fs::file_size(archive, ec);
@@ -269,30 +325,36 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
       throw PackError("bundle \"" + b.name + "\" is larger than 2 GiB, more than the manifest can state");
     }
     sizes.push_back(size);
+    state.Record(relative, digests[i], size);
     if (b.package) {
       fs::copy_file(archive, staging.Add("package/" + b.name), ec);
       if (ec) throw PackError("bundle \"" + b.name + "\": cannot copy to the package folder: " + ec.message());
-      packageBundles.push_back(b.name);
+      state.Record("package/" + b.name, digests[i], size);
     }
     report("bundle " + b.name + " (" + std::to_string(size) + " bytes)");
   }
 
   const std::string manifestName = "res/manifest_" + options.version + ".dat";
   const Bytes manifest = ToBytes(ManifestText(layout, sizes));
-  staging.Write("content/" + manifestName, manifest);
-  staging.Write("package/" + manifestName, manifest);
+  if (!options.unlessSameAs.empty() &&
+      SameBytes(options.out / "content" / ("res/manifest_" + options.unlessSameAs + ".dat"), manifest)) {
+    return {};
+  }
+  staging.WriteIfChanged("content/" + manifestName, manifest);
+  staging.WriteIfChanged("package/" + manifestName, manifest);
   report("manifest " + manifestName);
 
   std::string http = "servers\n";
   for (const auto& url : options.servers) http += url + "\n";
   for (const auto& name : packageBundles) http += name + "\n";
-  staging.Write("package/http.dat", ToBytes(http));
-  staging.Write("package/manifest_version.dat", ToBytes(options.version + "\n"));
+  staging.WriteIfChanged("package/http.dat", ToBytes(http));
+  staging.WriteIfChanged("package/manifest_version.dat", ToBytes(options.version + "\n"));
   report("package files http.dat, manifest_version.dat");
 
   for (const auto& v : options.appVersions)
-    staging.Write("content/" + v + ".dat", ToBytes(options.version + "\n" + options.serverName + "\n"));
+    staging.WriteIfChanged("content/" + v + ".dat", ToBytes(options.version + "\n" + options.serverName + "\n"));
   std::vector<std::string> written = staging.Commit();
+  state.Save();
   report("version files");
   return written;
 }

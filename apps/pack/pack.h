@@ -15,6 +15,10 @@
 // before anything is written; files are written to a staging folder and moved into place with the
 // version files last, so a server never announces a version whose files are not all there. A
 // failure on the way, moving them in place too, leaves the output as it was.
+//
+// Packing is incremental: a bundle whose inputs did not change since the last pack into the same
+// output keeps its file (pack_state.h), and a file whose bytes would not change is not written,
+// so packing an unchanged tree writes nothing. The same inputs always give the same bytes.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,6 +35,8 @@ struct PackOptions {
   std::vector<std::string> servers{};      // base URLs for http.dat, in order
   std::string serverName = "cs";           // line 2 of the version file
   std::filesystem::path signingKey{};      // Ed25519 private key (PEM); needed when a bundle holds dll.bytes
+  bool contentNames = false;               // "<name>.<digest>.ab": a changed bundle gets a new name
+  std::string unlessSameAs{};              // a content version: write nothing if its manifest would be the same
 };
 
 struct PackProgress {
@@ -40,7 +46,8 @@ struct PackProgress {
 };
 using PackProgressFn = std::function<void(const PackProgress&)>;
 
-// Paths of the written files, relative to out, in the order they were put in place. Throws
+// Paths of the written files, relative to out, in the order they were put in place (none when
+// nothing changed). Throws
 // PackError, with the output as it was, on bad input or a failed write.
 std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& progress = {});
 

@@ -15,7 +15,8 @@ struct ZipEntry {
 
 // Writes the archive to path, entries in the given order, streaming each file from disk so that
 // large assets are never held in memory whole; throws PackError. On failure path may be left
-// half written, for the caller to remove.
+// half written, for the caller to remove. The same entries give the same bytes: every entry has
+// the same time and mode.
 void WriteZipArchive(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
 
 }  // namespace hatchway

@@ -17,7 +17,6 @@
 #include "launch/version_answer.h"
 #include "launch/wrap_launch.h"
 #include "platform/core/fail.h"
-#include "platform/core/guid.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -227,11 +226,11 @@ Routine Main::InitHttp() {
 }
 
 std::vector<Main::VersionRequest> Main::SendVersionRequest() {
-  const std::string suffix = Engine::Current().app.version + ".dat";
+  const std::string& appVersion = Engine::Current().app.version;
   auto& http = Engine::Current().http();
   std::vector<VersionRequest> requests;
   for (const auto& base : httpUrlList) {
-    auto request = http.Get(base + "/rs_" + NewGuid() + "_re/" + suffix);
+    auto request = http.Get(VersionRequestUrl(base, appVersion));
     request->SendWebRequest();
     requests.push_back({base, std::move(request)});
   }

@@ -64,6 +64,9 @@ class Main : public Component {
   // listed; the player can stop there.
   static inline std::function<void(const Main&)> onScriptStep;
 
+  // The game's start-up function, "MainManager.Init".
+  static const std::string& StartupFunction() { return startupFunc; }
+
   void Start() override;
   void Init();
   Routine Run();

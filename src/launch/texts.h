@@ -22,6 +22,15 @@ inline constexpr std::string_view kNoCamera = "the canvas of the loading screen 
 inline constexpr std::string_view kNoAudioListener = "the loading screen has no audio listener";
 inline constexpr std::string_view kPackageHasNo = "the package has no ";
 
+// The development loop (hatchway --reload).
+inline constexpr std::string_view kReloadWatching = "reload: watching ";
+inline constexpr std::string_view kReloadAfter = " for a content version after ";
+inline constexpr std::string_view kReloadVersion = "reload: content version ";
+inline constexpr std::string_view kReloadFound = " found";
+inline constexpr std::string_view kReloadNotLoaded = " not loaded, the game goes on with version ";
+inline constexpr std::string_view kReloadRunning = " running, reloaded in ";
+inline constexpr std::string_view kReloadSceneNotInBundle = "reload: the scene cannot be loaded from its bundle: ";
+
 inline constexpr std::string_view kVersionTimeout = "加载manifest_version文件超时，放弃加载，使用包里的版本";
 inline constexpr std::string_view kRefusedAnswer = "Main.DownloadVersionFile: refused the answer of ";
 inline constexpr std::string_view kGameCodeDidNotStart = "Main.Run: the game code did not start: ";

@@ -4,10 +4,19 @@
 
 #include "launch/text_lines.h"
 #include "platform/storage/paths.h"
+#include "resources/res_manager.h"
+
+#include "platform/core/guid.h"
 
 namespace hatchway {
 
-std::string ManifestName(const std::string& version) { return "res/manifest_" + version + ".dat"; }
+std::string ManifestName(const std::string& version) {
+  return std::string(ResManager::manifestNamePrefix) + version + ".dat";
+}
+
+std::string VersionRequestUrl(const std::string& baseUrl, const std::string& appVersion) {
+  return baseUrl + "/rs_" + NewGuid() + "_re/" + appVersion + ".dat";
+}
 
 std::optional<VersionAnswer> ReadVersionAnswer(const std::string& text, std::string& why) {
   const auto lines = SplitLines(text);

@@ -13,6 +13,8 @@ struct VersionAnswer {
 
 // The manifest of a content version, relative to a server or a data folder.
 std::string ManifestName(const std::string& version);
+// Where a server answers with the version file of an app version: under a new GUID each time.
+std::string VersionRequestUrl(const std::string& baseUrl, const std::string& appVersion);
 
 // nullopt, with the reason in why, for an answer that names no usable version: an empty line 1,
 // one with control characters, or one whose manifest path would leave its folder. A portal page

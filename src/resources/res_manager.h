@@ -32,6 +32,8 @@ class ResManager {
   // The folder below the persistent data folder where the catalogue keeps its listing of that
   // folder between runs. A manifest line holds no line feed, so no bundle is named like it.
   static constexpr std::string_view listingCacheFolder = ".listing\ncache";
+  // A manifest's name starts with this, in the package data folder and the persistent one.
+  static constexpr std::string_view manifestNamePrefix = "res/manifest_";
 
   // --- Catalogue ---------------------------------------------------------------------------
   // Base URL of the content server; nullopt until PrepareForAb stores one.
@@ -49,6 +51,20 @@ class ResManager {
   // stored, the state stays as it was, and the result is false.
   static bool PrepareForAb(std::optional<std::string> httpUrl, const std::vector<std::string>& manifestLineAry,
                            const std::vector<std::string>& streamingAssetsFileList);
+  // A whole catalogue, taken out so that another can be built in its place and the first put
+  // back if the other cannot be used (a development build's reload of new content).
+  struct Catalogue {
+    std::optional<std::string> httpUrl;
+    std::vector<ResItemPtr> items;
+    NameIndex byName, assets;
+  };
+  // Empties the catalogue, ready for PrepareForAb, and hands back what it held.
+  static Catalogue TakeCatalogue();
+  // Replaces the catalogue with one taken out; the bundles loaded from the replaced one are
+  // let go (objects loaded from them stay).
+  static void PutBackCatalogue(Catalogue catalogue);
+  // Lets go of the bundles loaded from a catalogue taken out.
+  static void DropCatalogue(Catalogue catalogue);
   static bool isAbMode() { return httpUrl.has_value(); }
   static std::optional<std::string> GetHttpUrl() { return httpUrl; }
   // The bundle that holds asset (a path in the resources tree, with extension), or null.

@@ -5,6 +5,7 @@
 #include <future>
 #include <unordered_set>
 
+#include "platform/bundle/asset_bundle.h"
 #include "platform/core/fail.h"
 #include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
@@ -155,6 +156,31 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   }
   httpUrl = std::move(url);
   return true;
+}
+
+ResManager::Catalogue ResManager::TakeCatalogue() {
+  Catalogue taken{std::move(httpUrl), std::move(resItemList), std::move(byName_), std::move(resDict.index_)};
+  httpUrl.reset();
+  resItemList.clear();
+  byName_.clear();
+  resDict.clear();
+  return taken;
+}
+
+void ResManager::DropCatalogue(Catalogue catalogue) {
+  for (const ResItemPtr& item : catalogue.items) {
+    if (!item->assetBundle) continue;
+    item->assetBundle->Unload(false);
+    item->assetBundle = nullptr;
+  }
+}
+
+void ResManager::PutBackCatalogue(Catalogue catalogue) {
+  DropCatalogue(TakeCatalogue());
+  httpUrl = std::move(catalogue.httpUrl);
+  resItemList = std::move(catalogue.items);
+  byName_ = std::move(catalogue.byName);
+  resDict.Take(std::move(catalogue.assets));
 }
 
 ResItemPtr ResManager::GetResItem(const std::string& asset) {

@@ -1,5 +1,9 @@
 #include "resources/wrap_resources.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "platform/bundle/prefab_asset.h"
 #include "platform/bundle/scene_asset.h"
 #include "platform/bundle/text_asset.h"
@@ -7,6 +11,10 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/wrap_task.h"
 #include "platform/net/web_request.h"
+#include "platform/services/events_log.h"
+#include "platform/storage/folder_lock.h"
+#include "platform/storage/paths.h"
+#include "platform/storage/prefs.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_delegate.h"
@@ -42,6 +50,51 @@ std::shared_ptr<Task> LoadSceneAsync(std::string path) {
   }));
   return task;
 }
+// Without a handler the scene is replaced at once.
+void LoadScene(std::string path, OptionalCallback<void(ObjectPtr)> handler) { ResManager::LoadScene(path, std::move(handler)); }
+// What game code may not download over: the system's own files in the persistent folder, by
+// their path relative to it.
+bool IsSystemFile(std::string_view relative) {
+  const std::string_view first = relative.substr(0, relative.find('/'));
+  for (std::string_view own :
+       {std::string_view(kEventsLogFileName), std::string_view(kFolderLockFileName), ResManager::listingCacheFolder}) {
+    if (first == own) return true;
+  }
+  // Also SQLite's journal, write-ahead log and shared memory beside the database, and a broken
+  // one moved aside.
+  return first.starts_with(kPrefsFileName) || relative.starts_with(ResManager::manifestNamePrefix);
+}
+
+bool IsServerUrl(std::string_view url) {
+  auto startsWith = [&](std::string_view scheme) {
+    return url.size() > scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+// Game code downloads from servers only, never local files (file:// would hand it the device's
+// files to send on), and writes only inside the persistent folder, never over the system's own
+// files there.
+void Download(std::string url, std::string file, ResLoadedHandler handler, std::int32_t timeout) {
+  if (!IsServerUrl(url)) {
+    throw ScriptError("ResManager.Download: " + url + " is not an http:// or https:// URL: only those may be downloaded");
+  }
+  if (!file.empty()) {
+    const std::string folder = ResManager::GetPersistentPath("");
+    const auto relative = ResolvedInside(folder, file);
+    if (!relative) {
+      throw ScriptError("ResManager.Download: " + file + " is not inside the persistent data folder " + folder +
+                        ": name the file with ResManager.GetPersistentPath");
+    }
+    if (IsSystemFile(*relative)) {
+      throw ScriptError("ResManager.Download: " + file + " is one of the system's own files in the persistent data folder");
+    }
+  }
+  ResManager::Download(url, file, std::move(handler), timeout);
+}
+
 std::string AbResourcesPath() { return ResManager::AB_RESOURCES_PATH; }
 std::string HttpUrl() { return ResManager::httpUrl.value_or(""); }
 
@@ -93,13 +146,13 @@ void WrapResources(ScriptDomain& domain) {
       .Method("GetDataPath", HostFunction<&ResManager::GetDataPath>, "path")
       .Method("GetABResourcesPath", HostFunction<&ResManager::GetABResourcesPath>, "path")
       .Method("GetResourcesPath", HostFunction<&ResManager::GetResourcesPath>, "path")
-      .Method("Download", HostFunction<&ResManager::Download>, "url, file, handler, timeout")
+      .Method("Download", HostFunction<&Download>, "url, file, handler, timeout")
       .Method("DownloadResItem", HostFunction<&ResManager::DownloadResItem>, "item, handler")
       .Method("AbortDownloadByResItem", HostFunction<&ResManager::AbortDownloadByResItem>, "item")
       .Method("Load", HostFunction<&Load>, "path, kind")
       .Method("LoadAsync", HostFunction<&LoadAsync>, "path, kind, handler, timeout")
       .Method("LoadAbForGame", HostFunction<&ResManager::LoadAbForGame>)
-      .Method("LoadScene", HostFunction<&ResManager::LoadScene>, "path, handler")
+      .Method("LoadScene", HostFunction<&LoadScene>, "path, handler")
       .Method("LoadSceneAsync", HostFunction<&LoadSceneAsync>, "path")
       .Method("UnloadByAsset", HostFunction<&ResManager::UnloadByAsset>, "path, unloadAllLoadedObjects");
 

@@ -15,7 +15,6 @@ namespace {
 template <class T>
 void SortAs(lua_State* L, lua_Integer n, const char* hostCallback) {
   auto compare = ToHostCallback<std::int32_t(T, T)>(L, 2, hostCallback);
-  if (!compare) ThrowBadArgument(L, 2, "function");
   std::vector<T> items;
   for (lua_Integer i = 1; i <= n; ++i) {
     lua_rawgeti(L, 1, i);

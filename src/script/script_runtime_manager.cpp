@@ -1,6 +1,9 @@
 #include "script/script_runtime_manager.h"
 
 #include <stdexcept>
+#include <string_view>
+
+#include <lua.hpp>
 
 #include "ads/interstitial_ad_result.h"
 #include "ads/rewarded_ad_result.h"
@@ -50,9 +53,36 @@ void VerifyModule(const std::vector<std::uint8_t>& module, const std::optional<s
   }
 }
 
+bool IsBytecode(const std::vector<std::uint8_t>& module) {
+  const std::string_view signature = LUA_SIGNATURE;
+  return module.size() >= 1 && module[0] == static_cast<std::uint8_t>(signature[0]);
+}
+
 }  // namespace
 
+bool ScriptRuntimeManager::allowBytecode = HATCHWAY_ALLOW_BYTECODE;
+
 void ScriptRuntimeManager::Init(const std::string& startupFunc) {
+  LoadDomain();
+  Start(startupFunc);
+}
+
+void ScriptRuntimeManager::Reload(const std::string& startupFunc, const std::function<bool()>& beforeStart) {
+  std::unique_ptr<ScriptDomain> running = std::move(appdomain);
+  try {
+    LoadDomain();
+    appdomain->RunPendingModules();
+    if (beforeStart && !beforeStart()) throw ScriptError("the reload was refused before the game code started");
+  } catch (...) {
+    appdomain = std::move(running);
+    throw;
+  }
+  // Script values the host still holds from the old game read as dead from here on.
+  running.reset();
+  Start(startupFunc);
+}
+
+void ScriptRuntimeManager::LoadDomain() {
   // 1, 2: the module's bundle and its asset name.
   const ResItemPtr item = ResManager::resDict.Find(dllPath);
   if (!item) throw std::out_of_range(std::string("key not found in the resource catalogue: ") + dllPath);
@@ -72,10 +102,15 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
   std::optional<std::vector<std::uint8_t>> signature;
   if (signatureAsset) signature = signatureAsset->bytes();
   bundle->Unload(true);
-  // The module runs nothing before its signature has been checked; a signed one may be bytecode.
+  // The module runs nothing before its signature has been checked.
   VerifyModule(module, signature);
+  if (!allowBytecode && IsBytecode(module)) {
+    throw ScriptError(std::string("the code module ") + dllPath +
+                      " is precompiled Lua bytecode: this player runs Lua source modules only "
+                      "(bytecode needs a player built with HATCHWAY_ALLOW_BYTECODE=ON)");
+  }
   // 8
-  appdomain->LoadModule(module, "dll.bytes", true);
+  appdomain->LoadModule(module, "dll.bytes", allowBytecode);
   // 9
   RegisterDelegate();
   RegisterCrossBindingAdaptor(*appdomain);
@@ -89,6 +124,9 @@ void ScriptRuntimeManager::Init(const std::string& startupFunc) {
   } else {
     Log::Warning("CLRBindings not exists");
   }
+}
+
+void ScriptRuntimeManager::Start(const std::string& startupFunc) {
   // 11, 12
   const auto dot = startupFunc.rfind('.');
   if (dot == std::string::npos) throw std::out_of_range("argument out of range: no \".\" in the start-up function " + startupFunc);
@@ -182,6 +220,7 @@ void ScriptRuntimeManager::RegisterRedirection(ScriptDomain& domain) {
 void ScriptRuntimeManager::Reset() {
   appdomain.reset();
   modulePublicKey.reset();
+  allowBytecode = HATCHWAY_ALLOW_BYTECODE;
   hostBindings.clear();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Starts the game code: takes the module out of its bundle, checks its signature, loads it into
 // the one script runtime domain of the process, registers what the module needs of the host and
-// calls its start-up function. Static, main thread only, once per run.
+// calls its start-up function. Static, main thread only, once per run (a development build may
+// reload it, see Reload).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,12 +27,21 @@ class ScriptRuntimeManager {
   // The Ed25519 public key (PEM) the module must be signed for; nullopt means the one the player
   // was built with (HATCHWAY_MODULE_PUBLIC_KEY).
   static inline std::optional<std::string> modulePublicKey;
+  // Whether a signed module may be precompiled bytecode: a signature says who made a module, not
+  // that its bytecode is sound, and Lua does not check bytecode. The build setting
+  // HATCHWAY_ALLOW_BYTECODE (off by default).
+  static bool allowBytecode;
   // Host bindings of the layers above this one (launch binds Main and Loading), bound into the
   // domain when it is created, after the lower layers' own.
   static inline std::vector<void (*)(ScriptDomain&)> hostBindings;
 
   // Every failure is raised to the caller, the boot routine; see the order in the .cpp.
   static void Init(const std::string& startupFunc);
+  // Development builds: the game code again from the catalogue as it now stands, in a fresh
+  // domain. The new module is loaded and its body run, then beforeStart (false refuses), and
+  // only then does the new domain replace the running one and its start-up function run. A
+  // failure up to there raises and leaves the running domain in place.
+  static void Reload(const std::string& startupFunc, const std::function<bool()>& beforeStart);
 
   // Binds into domain all that Init gives the game code: the host's classes, the cross-binding
   // adaptors, the value types and the redirections. For listing the interface (ScriptDomain::api).
@@ -49,6 +60,9 @@ class ScriptRuntimeManager {
   static void Reset();
 
  private:
+  // Steps up to the start-up function: the module verified and loaded into a new domain.
+  static void LoadDomain();
+  static void Start(const std::string& startupFunc);
   static void RegisterDelegate();
   static void RegisterRedirection(ScriptDomain& domain);
   static void BindHost(ScriptDomain& domain);

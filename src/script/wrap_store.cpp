@@ -66,8 +66,7 @@ int Initialize(lua_State* L) {
 
 // Purchasing.RestorePurchases(fn [, done]): script hears each answer of the store in the frame
 // after it, never inside this call.
-void RestorePurchases(Delegate<void(ProductPtr)> onProduct, Delegate<void(bool)> onDone) {
-  if (!onProduct) throw ScriptError("bad argument #1 (function expected, got nil)");
+void RestorePurchases(Delegate<void(ProductPtr)> onProduct, OptionalCallback<void(bool)> onDone) {
   Engine& engine = Engine::Current();
   Store("Purchasing.RestorePurchases")
       .RestorePurchases([&engine, onProduct](ProductPtr p) { engine.PostToMain([onProduct, p] { onProduct(p); }); },

@@ -1,6 +1,9 @@
 // The player as a user runs it: a process on a data folder, its output and its events log.
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
+#include <optional>
 #include <initializer_list>
 #include <string_view>
 #include <cstdio>
@@ -19,11 +22,11 @@
 
 #include <cstring>
 
+#include "support/child_process.h"
 #include "platform/storage/prefs.h"
 #include "support/nested_scene.h"
 #include "support/sanitizer.h"
 #include "platform/render/png_file.h"
-#include "support/child_process.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -324,6 +327,19 @@ TEST_F(PlayerFolders, WithAServerListedALoadingScreenThatIsMissingOrLacksPartsIs
   }
 }
 
+TEST_F(PlayerFolders, ATextTooBigToDrawIsAnErrorLineNamingItAndTheRunGoesOn) {
+  std::string scene = ReadAll(data / "resources/scenes/LoadingScene.json");
+  const std::string title = "\"fontSize\": 72";
+  ASSERT_NE(scene.find(title), std::string::npos);
+  scene.replace(scene.find(title), title.size(), "\"fontSize\": 100000");
+  WriteLoadingScene(scene);
+  PlayerRun r = Run("--seconds 1.5 --screen 72x128 --screenshot " + (tmp / "end.png").string() +
+                    " --screenshot-every 0.5 " + (tmp / "every").string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(Count(r.out, "/Text asks for font size 100000: drawn at 2048, the largest size there is"), 1u) << r.out;
+  EXPECT_TRUE(ReadPng(tmp / "end.png"));
+}
+
 TEST_F(PlayerFolders, ARelativeDataFolderStillReadsItsServerList) {
   // A listed server means no direct start of the built-in game, whatever the boot does next.
   tmp.Write("data/package/http.dat", "servers\nhttp://127.0.0.1:9\n");
@@ -394,6 +410,29 @@ TEST_F(PlayerFolders, APreferencesFileThatIsNoDatabaseIsMovedAsideAndTheRunStart
   EXPECT_EQ(second.out.find("moved aside"), std::string::npos) << second.out;
 }
 
+TEST_F(PlayerFolders, ASecondPlayerOnTheSameFolderIsRefusedNamingTheFolderAndTheFirstOne) {
+  ChildProcess first({std::string(HATCHWAY_BINARY_DIR) + "/apps/hatchway/hatchway", "--time-server", "127.0.0.1",
+                      "--time-port", "9", "--data", data.string(), "--persistent", persistent.string(),
+                      "--seconds", "60"},
+                     tmp / "first.err");
+  std::optional<std::string> line;
+  while ((line = first.ReadLine(std::chrono::seconds(20))) && line->find("reached the script step") == std::string::npos) {
+  }
+  ASSERT_TRUE(line) << "the first player did not start";
+  PlayerRun second = Run();
+  EXPECT_EQ(second.exitCode, 1) << second.out;
+  EXPECT_NE(second.out.find("the persistent data folder " + persistent.string() + " is in use by another player " +
+                            "(process " + std::to_string(first.pid()) + ")"),
+            std::string::npos)
+      << second.out;
+  EXPECT_EQ(second.out.find("the built-in game has started"), std::string::npos) << second.out;
+  // A player that dies holds nothing: the kernel lets the folder go.
+  ASSERT_EQ(first.Stop(SIGKILL, std::chrono::seconds(5)), 128 + SIGKILL);
+  PlayerRun third = Run();
+  EXPECT_EQ(third.exitCode, 0) << third.out;
+  EXPECT_NE(third.out.find("the built-in game has started"), std::string::npos) << third.out;
+}
+
 TEST(PlayerScreen, ScreenshotsAtTheEndAndEverySoOften) {
   TempDir tmp;
   PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --screen 720x1280 --seconds 1.2 " +
@@ -420,6 +459,35 @@ TEST(PlayerScreen, ScreenshotsAtTheEndAndEverySoOften) {
     EXPECT_EQ(shots[i], "screen-000" + std::to_string(i + 1) + ".png");
   }
   EXPECT_TRUE(ReadPng(tmp / "every" / shots.back()));
+}
+
+TEST(PlayerScreen, APictureOntoAFifoOrADeviceIsRefusedAndLeavesItAsItIs) {
+  TempDir tmp;
+  ASSERT_EQ(mkfifo((tmp / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", tmp / "null");
+  fs::create_directories(tmp / "every");
+  ASSERT_EQ(mkfifo((tmp / "every" / "screen-0001.png").c_str(), 0644), 0);
+  const struct {
+    std::string args;
+    fs::path target;
+    const char* kind;
+  } cases[] = {
+      {"--screenshot " + (tmp / "fifo").string(), tmp / "fifo", "FIFO"},
+      {"--screenshot " + (tmp / "null").string(), tmp / "null", "character device"},
+      {"--screenshot-every 0.1 " + (tmp / "every").string(), tmp / "every" / "screen-0001.png", "FIFO"},
+  };
+  for (const auto& c : cases) {
+    PlayerRun r = Player("--persistent " + (tmp / "persistent").string() + " --screen 72x128 --seconds 1 " + c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find("cannot write the picture " + c.target.string() + ": it is a " + c.kind +
+                         ", not a regular file"),
+              std::string::npos)
+        << r.out;
+  }
+  EXPECT_TRUE(fs::is_fifo(tmp / "fifo"));
+  EXPECT_TRUE(fs::is_symlink(tmp / "null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_fifo(tmp / "every" / "screen-0001.png"));
 }
 
 TEST(PlayerScreen, AWindowWithoutADisplayIsRefusedClearly) {

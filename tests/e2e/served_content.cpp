@@ -115,16 +115,15 @@ bool BootRun::reachedScript() const { return out.find("hatchway: the boot reache
 
 bool BootRun::showedRetry() const { return out.find("screen retry shown") != out.npos; }
 
-PlayerFolders::PlayerFolders(const PackedContent& content) : content_(content) {
-  fs::create_directories(dir_ / "data");
-  fs::copy(content.package(), dir_ / "data" / "package", fs::copy_options::recursive);
-  fs::create_directory_symlink(kSource / "demo/data/resources", dir_ / "data" / "resources");
-  fs::create_directories(persistent());
+void MakeAppDataFolder(const fs::path& data, const fs::path& package) {
+  fs::create_directories(data);
+  fs::copy(package, data / "package", fs::copy_options::recursive);
+  fs::create_directory_symlink(kSource / "demo/data/resources", data / "resources");
 }
 
-void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
+void ListServersIn(const fs::path& data, const fs::path& package, const std::vector<std::string>& urls) {
   std::string text;
-  std::istringstream packed(ReadText(content_.package() / "http.dat"));
+  std::istringstream packed(ReadText(package / "http.dat"));
   for (std::string line; std::getline(packed, line);) {
     if (line != kPlaceholder) {
       text += line + "\n";
@@ -132,7 +131,16 @@ void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
     }
     for (const auto& url : urls) text += url + "\n";
   }
-  dir_.Write("data/package/http.dat", text);
+  std::ofstream(data / "package/http.dat", std::ios::binary) << text;
+}
+
+PlayerFolders::PlayerFolders(const PackedContent& content) : content_(content) {
+  MakeAppDataFolder(data(), content.package());
+  fs::create_directories(persistent());
+}
+
+void PlayerFolders::ListServers(const std::vector<std::string>& urls) const {
+  ListServersIn(data(), content_.package(), urls);
 }
 
 std::vector<std::string> PlayerFolders::PlayerArgs(const std::vector<std::string>& extra,

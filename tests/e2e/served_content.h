@@ -57,6 +57,12 @@ struct BootRun {
   bool showedRetry() const;
 };
 
+// An app data folder for the player: a copy of a packed package data folder, the demo's built-in
+// resources; and the packed http.dat's placeholder server replaced by urls.
+void MakeAppDataFolder(const std::filesystem::path& data, const std::filesystem::path& package);
+void ListServersIn(const std::filesystem::path& data, const std::filesystem::path& package,
+                   const std::vector<std::string>& urls);
+
 // A player's folders: its own app data folder (the packed package data folder with the given
 // servers in http.dat, the demo's built-in resources) and its persistent data folder.
 class PlayerFolders {

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 
 #include "integration/file_text.h"
 #include "integration/packed_fixture.h"
 #include "pack/layout.h"
 #include "pack/module_signer.h"
 #include "pack/pack_error.h"
+#include "pack/pack_state.h"
 #include "support/child_process.h"
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/text_asset.h"
@@ -156,8 +158,10 @@ TEST(PackTest, WritesBundlesManifestVersionAndPackageFiles) {
   std::sort(packageFiles.begin(), packageFiles.end());
   EXPECT_EQ(packageFiles,
             (std::vector<std::string>{"common.ab", "http.dat", "manifest_version.dat", "res/manifest_7.dat"}));
-  // Nothing of the staging is left behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(packed.options.out), fs::directory_iterator()), 2);
+  // Nothing of the staging is left behind: only the two folders and what the next pack builds on.
+  std::set<std::string> top;
+  for (const auto& e : fs::directory_iterator(packed.options.out)) top.insert(e.path().filename().string());
+  EXPECT_EQ(top, (std::set<std::string>{"content", "package", PackState::fileName}));
 
   // Entries named by asset path, byte for byte; the module first, its signature added.
   const std::vector<std::pair<std::string, std::vector<std::string>>> bundles = {

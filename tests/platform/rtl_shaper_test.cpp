@@ -197,9 +197,10 @@ TEST(RtlShaper, DisplayOrderOfMixedLines) {
     std::u32string want;
   };
   const Case cases[] = {
-      // Right-to-left line: Latin and numbers keep their own order inside it.
-      {U"سلام abc 12", fix, U"\u0661\u0662 abc " + salam},
-      {U"سلام abc 12", {}, U"abc 12 " + salam},  // European digits after Latin go with it
+      // Right-to-left line: Latin and numbers keep their own order inside it; European digits
+      // after Latin go with it, also when they are shown as Arabic-Indic ones.
+      {U"سلام abc 12", fix, U"abc \u0661\u0662 " + salam},
+      {U"سلام abc 12", {}, U"abc 12 " + salam},
       // Left-to-right line, from its first strong letter.
       {U"abc سلام 12", fix, U"abc \u0661\u0662 " + salam},
       {U"Level 3", fix, U"Level \u0663"},

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/core/bounded_json.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/rect_transform.h"
@@ -37,6 +38,19 @@ TEST(SceneData, BadJsonNamesTheFileLineAndColumn) {
   EXPECT_THAT(SceneError("{\"objects\": [", "cut.json"), HasSubstr("cut.json: line 1 column 14"));
   // A number beyond a double is refused like any other bad text, not thrown through as a crash.
   EXPECT_THAT(SceneError("{\"objects\": [], \"x\": 1E551}", "big.json"), HasSubstr("big.json: text: not valid JSON"));
+}
+
+TEST(SceneData, NestingIsBoundedAtItsLimitAndBracketsInStringsDoNotCount) {
+  auto nested = [](int levels, const std::string& inside) {
+    return std::string(static_cast<std::size_t>(levels), '[') + inside + std::string(static_cast<std::size_t>(levels), ']');
+  };
+  const std::string brackets = "\"[[[{{{ \\\" [[[\"";  // a string of brackets with an escaped quote in it
+  EXPECT_EQ(SceneError(nested(kMaxJsonDepth, brackets), "deep.json"), "");
+  EXPECT_THAT(SceneError(nested(kMaxJsonDepth + 1, "1"), "deeper.json"),
+              HasSubstr("deeper.json: text: nested deeper than 256 levels"));
+  EXPECT_EQ(SceneError("{\"objects\": [{\"name\": \"" + std::string(5000, '[') + "\"}]}", "name.json"), "");
+  const auto parsed = ParseSceneData(nested(2, brackets), "x.json");
+  EXPECT_EQ(parsed[0][0].get<std::string>(), "[[[{{{ \" [[[");
 }
 
 class SceneLoadTest : public ::testing::Test {

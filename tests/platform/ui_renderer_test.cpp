@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/render/png_file.h"
@@ -95,6 +96,20 @@ TEST_F(UiRendererTest, CanvasesInSortingOrderAndElementsInTreeOrder) {
     EXPECT_EQ(frame.at(0, y), kVeiledBackground);
     EXPECT_EQ(frame.at(199, y), kVeiledBackground);
   }
+}
+
+TEST_F(UiRendererTest, ATextTooBigToDrawIsDrawnAtTheLargestSizeWithOneErrorLineNamingIt) {
+  LogCapture log;
+  auto* title = SceneObject::Find("Front/Title")->GetComponent<Text>();
+  title->text = "L";
+  title->fontSize = 100000;  // as game code or scene data may set it
+  const Bitmap* frame = nullptr;
+  for (int i = 0; i < 2; ++i) ASSERT_NO_THROW(frame = &renderer.Render(engine));
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "the text of Front/Title asks for font size 100000: drawn at 2048, the largest size there is");
+  // Still the rest of the screen.
+  EXPECT_EQ(frame->at(0, 299), kVeiledBackground);
 }
 
 TEST_F(UiRendererTest, HiddenElementsAndDisabledComponentsAreNotDrawn) {

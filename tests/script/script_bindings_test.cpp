@@ -17,6 +17,7 @@
 #include "services/coroutine_manager.h"
 #include "services/wrap_services.h"
 #include "support/script_host.h"
+#include "ui/ui_event_listener.h"
 
 namespace hatchway {
 namespace {
@@ -247,6 +248,42 @@ TEST_F(ScriptBindingsTest, AnErrorInALuaCallbackIsLoggedWithItsTracebackAndTheFr
   EXPECT_EQ(Eval("later"), "true");
 }
 
+TEST_F(ScriptBindingsTest, AnErrorObjectThatIsNoStringIsLoggedByItsToStringOrItsTypeAndFields) {
+  const struct {
+    const char* object;
+    const char* logged;
+  } cases[] = {
+      {"{code = 404}", "table {code = 404}"},
+      {"setmetatable({}, {__tostring = function() return 'LevelError: no level 7' end})", "LevelError: no level 7"},
+      {"setmetatable({reason = 'x'}, {__tostring = function() error('fails too') end})", "table {reason = \"x\"}"},
+      {"setmetatable({n = 1}, {__tostring = function() return {} end})", "table {n = 1}"},
+      {"{[1] = {}, [2] = true}", "table {[1] = table, [2] = true}"},
+      {"true", "true"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string start : {"CoroutineManager.CallLater(function() ", "CoroutineManager.AddCoroutine(function() "}) {
+      LogCapture lines;
+      ASSERT_EQ(host.Run(start + "error(" + c.object + ") end)"), "") << c.object;
+      Step(2);
+      const auto errors = lines.Texts(LogLevel::Error);
+      ASSERT_EQ(errors.size(), 1u) << start << c.object;
+      EXPECT_EQ(errors[0].substr(0, errors[0].find('\n')), c.logged) << start << c.object;
+      EXPECT_NE(errors[0].find("stack traceback"), std::string::npos) << errors[0];
+    }
+  }
+  // A big table or a long string field gives a line of bounded length.
+  ASSERT_EQ(host.Run("local t = {}; for i = 1, 100000 do t[i] = string.rep('x', 1000) end\n"
+                     "CoroutineManager.CallLater(function() error(t) end)"), "");
+  LogCapture lines;
+  Step(2);
+  const auto errors = lines.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string first = errors[0].substr(0, errors[0].find('\n'));
+  EXPECT_TRUE(first.starts_with("table {[1] = \"xxx")) << first;
+  EXPECT_TRUE(first.ends_with("...")) << first;
+  EXPECT_LE(first.size(), 400u);
+}
+
 TEST_F(ScriptBindingsTest, HostFailuresReachLuaAsErrorsTheScriptCanCatch) {
   // A count of 5 characters with two bytes behind it: the reader throws.
   ASSERT_EQ(host.Run(R"(
@@ -266,6 +303,52 @@ TEST_F(ScriptBindingsTest, HostFailuresReachLuaAsErrorsTheScriptCanCatch) {
   )"), "");
   EXPECT_EQ(Eval("okLong"), "false");
   EXPECT_EQ(Eval("longMessage:find(long, 1, true) ~= nil"), "true") << Eval("longMessage:sub(1, 200)");
+}
+
+TEST_F(ScriptBindingsTest, ANilCallbackIsRefusedAtTheCallNamingTheArgument) {
+  SceneObject* obj = SceneObject::Create("Play");
+  auto* button = obj->AddComponent<Button>();
+  obj->AddComponent<UIEventListener>();
+  ASSERT_EQ(host.Run("listener = SceneObject.Find('Play'):GetComponent('UIEventListener')"), "");
+  const struct {
+    const char* call;
+    const char* error;
+  } cases[] = {
+      {"CoroutineManager.CallLater(nil)", "bad argument #1 (function expected, got nil)"},
+      {"CoroutineManager.SetTimeout(1, nil)", "bad argument #2 (function expected, got nil)"},
+      {"CoroutineManager.SetTimeout(1)", "bad argument #2 (function expected, got no value)"},
+      {"CoroutineManager.AddApplicationPauseHandler(nil)", "bad argument #1 (function expected, got nil)"},
+      {"ConsentInformation.Update(nil)", "bad argument #1 (function expected, got nil)"},
+      {"ConsentForm.Load(nil)", "bad argument #1 (function expected, got nil)"},
+      {"SceneObject.Find('Play'):GetComponent('Button'):AddClickListener(nil)",
+       "bad argument #2 (function expected, got nil)"},
+      {"listener:AddClickListener(nil)", "bad argument #2 (function expected, got nil)"},
+      {"listener:AddDownListener(nil)", "bad argument #2 (function expected, got nil)"},
+      {"ResManager.LoadAsync('a.txt', 'TextAsset', nil, 5)", "bad argument #3 (function expected, got nil)"},
+      {"ResManager.Download('http://127.0.0.1:9/a', '', nil, 5)", "bad argument #3 (function expected, got nil)"},
+      {"Tween.Float(nil, function() end, 1, 1)", "bad argument #1 (function expected, got nil)"},
+      {"Purchasing.RestorePurchases(nil)", "bad argument #1 (function expected, got nil)"},
+      {"ListUtils.Sort({2, 1}, nil)", "bad argument #2 (function expected, got nil)"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = host.Run(std::string("local ok, e = pcall(function() ") + c.call +
+                                       " end); assert(not ok); error(e, 0)");
+    EXPECT_EQ(error.substr(0, error.find('\n')), c.error) << c.call;
+  }
+  // Listeners added around a refused one all hear the click.
+  ASSERT_EQ(host.Run(R"(
+    heard = ""
+    local b = SceneObject.Find("Play"):GetComponent("Button")
+    b:AddClickListener(function() heard = heard .. "a" end)
+    pcall(b.AddClickListener, b, nil)
+    b:AddClickListener(function() heard = heard .. "b" end)
+  )"), "");
+  button->Click();
+  EXPECT_EQ(Eval("heard"), "ab");
+  // Callbacks documented as optional may still be left out.
+  EXPECT_EQ(host.Run("Tween.Float(function() return 0 end, function() end, 1, 1)"), "");
+  EXPECT_EQ(host.Run("Tween.Float(function() return 0 end, function() end, 1, 1, nil)"), "");
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
 TEST_F(ScriptBindingsTest, CallbacksOfUnregisteredShapesAreRefusedNamingTheShape) {

@@ -206,11 +206,24 @@ TEST(ScriptRuntimeManagerTest, TheBundleIsClosedOnceTheModuleHasBeenCopiedOutOfI
   EXPECT_EQ(host.Run("assert(handlesAtStart == 0, handlesAtStart)"), "");
 }
 
-TEST(ScriptRuntimeManagerTest, OnlyASignedModuleMayBePrecompiled) {
+TEST(ScriptRuntimeManagerTest, ASignedPrecompiledModuleRunsOnlyWhereTheBuildAllowsBytecode) {
   const std::string bytecode = Precompiled(kModule);
   ASSERT_FALSE(bytecode.empty());
   {
+    test::ScriptHost host;  // the build setting's default
+    LogCapture log;
+    try {
+      host.Start(bytecode);
+      ADD_FAILURE() << "a signed bytecode module was run";
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find("precompiled Lua bytecode: this player runs Lua source modules only"),
+                std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "MainManager.Init"));
+  }
+  {
     test::ScriptHost host;
+    ScriptRuntimeManager::allowBytecode = true;
     LogCapture log;
     host.Start(bytecode);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "MainManager.Init"));

@@ -38,6 +38,7 @@ class ChildProcess {
   std::optional<int> Stop(int signal, std::chrono::milliseconds limit);
   // Whether it has ended by itself (without waiting).
   bool Exited();
+  pid_t pid() const { return pid_; }
 
  private:
   std::optional<int> Reap(bool wait);

@@ -39,12 +39,18 @@ class SceneManager {
   // The engine calls this once a frame to finish asynchronous loads.
   void Tick();
 
- private:
   struct SceneSource {
     nlohmann::json data;
     std::string file;
     SceneOrigin origin;
   };
+  // What AddScene registered under name, or null.
+  const SceneSource* Added(const std::string& name) const {
+    const auto found = sources_.find(name);
+    return found == sources_.end() ? nullptr : &found->second;
+  }
+
+ private:
   const SceneSource* Source(const std::string& name);
 
   Engine& engine_;

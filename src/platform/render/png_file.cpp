@@ -31,7 +31,24 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
   return out;
 }
 
+void CheckPictureTarget(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_type type = fs::status(file, error).type();
+  // A path that cannot be looked at fails in the write itself, with its reason.
+  if (error || type == fs::file_type::not_found || type == fs::file_type::regular) return;
+  const char* kind = type == fs::file_type::directory ? "folder"
+                     : type == fs::file_type::character ? "character device"
+                     : type == fs::file_type::block ? "block device"
+                     : type == fs::file_type::fifo ? "FIFO"
+                     : type == fs::file_type::socket ? "socket"
+                     : "special file";
+  throw std::runtime_error("cannot write the picture " + file.string() + ": it is a " + kind +
+                           ", not a regular file (pictures go only to regular files or new names); left as it is");
+}
+
 void WritePng(const std::filesystem::path& file, const Bitmap& bitmap) {
+  CheckPictureTarget(file);
   if (bitmap.width() == 0 || bitmap.height() == 0) throw std::runtime_error("empty picture for " + file.string());
   WriteFileAtomic(file, EncodePng(bitmap));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/core/utf8.h"
 #include "platform/render/raster.h"
@@ -93,7 +95,8 @@ Paragraph Shape(FontSet& fonts, std::u32string text, int size64, std::vector<cha
 
 TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float height, const TextStyle& style) {
   TextLayout layout;
-  layout.size64 = std::max(64, static_cast<int>(std::lround(style.size * 64)));
+  const float size = std::isnan(style.size) ? 1.0f : std::clamp(style.size, 1.0f, kMaxTextSize);
+  layout.size64 = static_cast<int>(std::lround(size * 64));
   const auto metrics = fonts.Metrics(layout.size64);
   const int lineStep = static_cast<int>(std::lround(metrics.height * style.lineSpacing));
   const int maxWidth = style.wrap ? static_cast<int>(width * 64) : 0;
@@ -114,13 +117,16 @@ TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float 
     from = nl + 1;
   }
   std::vector<Line> lines;
+  std::vector<std::int64_t> before;  // of the paragraph: the advances of the characters before each
   for (const auto& p : paragraphs) {
     const std::size_t n = p.text.size();
+    before.resize(n + 1);
+    before[0] = 0;
+    for (std::size_t i = 0; i < n; ++i) before[i + 1] = before[i] + p.advance[i];
+    // Each width in one step, so that a line costs its length and not the paragraph's so far.
     auto measure = [&](std::size_t a, std::size_t b) {
       while (b > a && p.text[b - 1] == U' ') --b;
-      int w = 0;
-      for (std::size_t i = a; i < b; ++i) w += p.advance[i];
-      return w;
+      return static_cast<int>(std::min<std::int64_t>(before[b] - before[a], std::numeric_limits<int>::max()));
     };
     // lastBreak: the last place in the line where it may end; a word wider than a whole line is
     // broken where it overflows.
@@ -148,11 +154,13 @@ TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float 
               : style.horizontal == TextHorizontal::Center ? spare / 2
                                                            : spare;
     const auto& p = *line.para;
-    for (std::size_t g = 0; g < p.glyphs.size(); ++g) {
-      const auto& sg = p.glyphs[g];
-      if (sg.cluster < line.from || sg.cluster >= line.to) continue;
-      layout.glyphs.push_back({p.faces[g], sg.glyph, pen + sg.xOffset, baseline - sg.yOffset});
-      pen += sg.xAdvance;
+    // Glyphs come in the order of their characters: only this line's are visited.
+    const auto first = std::partition_point(p.glyphs.begin(), p.glyphs.end(),
+                                            [&](const ShapedGlyph& g) { return g.cluster < line.from; });
+    for (auto it = first; it != p.glyphs.end() && it->cluster < line.to; ++it) {
+      const std::size_t g = static_cast<std::size_t>(it - p.glyphs.begin());
+      layout.glyphs.push_back({p.faces[g], it->glyph, pen + it->xOffset, baseline - it->yOffset});
+      pen += it->xAdvance;
     }
     baseline += lineStep;
   }

@@ -13,6 +13,10 @@ namespace hatchway {
 enum class TextHorizontal { Left, Center, Right };
 enum class TextVertical { Top, Middle, Bottom };
 
+// The largest size text is drawn at, in pixels: far above any screen's need, and a glyph image
+// at it is still a few MiB.
+inline constexpr float kMaxTextSize = 2048;
+
 struct TextStyle {
   float size = 14;  // pixels
   float lineSpacing = 1;
@@ -35,7 +39,7 @@ struct TextLayout {
   int lines = 0;
 };
 
-// Bytes that are not UTF-8 stand for U+FFFD.
+// Bytes that are not UTF-8 stand for U+FFFD. A size past kMaxTextSize is drawn at kMaxTextSize.
 TextLayout LayOutText(FontSet& fonts, std::string_view utf8, float width, float height, const TextStyle& style);
 // The glyphs of a layout with its rectangle's top-left corner at (left, top), in pixels, each
 // with the pixel of its image's top-left corner.

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/rect_transform.h"
@@ -49,10 +52,18 @@ TextStyle StyleOf(const Text& text, float scale) {
 
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
+std::string PathOf(const SceneObject& obj) {
+  std::string path = obj.name;
+  for (Transform* t = obj.transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+  return path;
+}
+
 // Turns the user interface into drawing commands, in the order they are drawn.
 class Collector {
  public:
-  Collector(FontSet& fonts, float screenHeight, float scale) : fonts_(fonts), height_(screenHeight), scale_(scale) {}
+  Collector(FontSet& fonts, float screenWidth, float screenHeight, float scale,
+            std::unordered_set<const Text*>& oversized)
+      : fonts_(fonts), width_(screenWidth), height_(screenHeight), scale_(scale), oversized_(oversized) {}
 
   void Canvas(const SceneObject& root) { Visit(root); }
   std::vector<Command> commands;
@@ -104,7 +115,19 @@ class Collector {
                                  quad->origin.x + quad->u.x + quad->v.x});
     const float top = std::min({quad->origin.y, quad->origin.y + quad->u.y, quad->origin.y + quad->v.y,
                                 quad->origin.y + quad->u.y + quad->v.y});
-    const auto layout = LayOutText(fonts_, text.text, width, height, StyleOf(text, scale_ * nodeScale));
+    const TextStyle style = StyleOf(text, scale_ * nodeScale);
+    if (!(style.size <= kMaxTextSize) && oversized_.insert(&text).second) {
+      Log::Error("the text of " + PathOf(*text.gameObject()) + " asks for font size " + std::to_string(text.fontSize) +
+                 ": drawn at " + std::to_string(static_cast<int>(kMaxTextSize)) + ", the largest size there is");
+    }
+    auto layout = LayOutText(fonts_, text.text, width, height, style);
+    // Only glyphs that can reach the picture are rendered: a long text mostly lies off it. A
+    // glyph reaches at most a few sizes from its pen.
+    const float reach = 4.0f * static_cast<float>(layout.size64) / 64;
+    std::erase_if(layout.glyphs, [&](const PlacedGlyph& g) {
+      const float x = left + static_cast<float>(g.x64) / 64, y = top + static_cast<float>(g.y64) / 64;
+      return x < -reach || y < -reach || x > width_ * scale_ + reach || y > height_ * scale_ + reach;
+    });
     for (const auto& m : GlyphMasks(fonts_, layout, left, top)) {
       commands.push_back(
           MaskCommand{m.x, m.y, {m.image->coverage.data(), m.image->width, m.image->height, m.image->width}, colour});
@@ -112,8 +135,10 @@ class Collector {
   }
 
   FontSet& fonts_;
+  float width_;
   float height_;
   float scale_;
+  std::unordered_set<const Text*>& oversized_;
 };
 
 bool HasCanvasAbove(const SceneObject& obj) {
@@ -152,7 +177,8 @@ const Bitmap& UiRenderer::Render(const Engine& engine, float scale) {
   }
   Rgba clear = Rgba::From(background);
   clear.a = 255;  // the screen has nothing behind it
-  Collector collector(fonts_, static_cast<float>(engine.screen.height), scale);
+  Collector collector(fonts_, static_cast<float>(engine.screen.width), static_cast<float>(engine.screen.height), scale,
+                      oversized_);
   for (auto* canvas : canvases) collector.Canvas(*canvas->gameObject());
 
   ParallelFor(static_cast<std::size_t>(height), kRowsPerBand, [&](std::size_t, std::size_t from, std::size_t to) {

@@ -4,12 +4,15 @@
 // scene order), each tree depth first in sibling order: images (textures tinted by their
 // colour, or plain colours) and texts. Active and enabled elements only. Texts on turned
 // nodes are drawn upright.
+#include <unordered_set>
+
 #include "platform/render/bitmap.h"
 #include "platform/render/font_set.h"
 
 namespace hatchway {
 
 class Engine;
+class Text;
 
 class UiRenderer {
  public:
@@ -22,6 +25,8 @@ class UiRenderer {
  private:
   FontSet& fonts_;
   Bitmap frame_;
+  // Texts whose size past the largest has been reported: once each, not every frame.
+  std::unordered_set<const Text*> oversized_;
 };
 
 }  // namespace hatchway

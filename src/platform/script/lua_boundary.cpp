@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/script/call_budget.h"
+#include "platform/script/error_text.h"
 
 namespace hatchway {
 
@@ -22,9 +23,8 @@ void Keep(const char* text) noexcept {
 }
 
 int Traceback(lua_State* L) {
-  const char* message = lua_tostring(L, 1);
-  if (!message) message = luaL_typename(L, 1);
-  luaL_traceback(L, L, message, 1);
+  PushErrorText(L, 1);
+  luaL_traceback(L, L, lua_tostring(L, -1), 1);
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/script_ref.h"
+#include "platform/script/script_type_name.h"
 #include "platform/script/script_value.h"
 
 namespace hatchway {
@@ -89,13 +90,13 @@ R CallScript(const ScriptRef& fn, const A&... args) {
   }
 }
 
-// The function at idx as a delegate (nil gives a null one). Throws ScriptError for any other
-// value, or when the shape is not registered.
+// The function at idx as a delegate. Throws ScriptError for nil or any other value that is not a
+// function (a null callback would only fail later, far from the call that stored it), or when
+// the shape is not registered.
 template <class Sig>
 Delegate<Sig> ToDelegate(lua_State* L, int idx) {
-  if (lua_isnoneornil(L, idx)) return nullptr;
-  detail::RequireDelegateShape(L, DelegateShape<Sig>::Name(), kHostCallbackName<Sig>);
   if (lua_type(L, idx) != LUA_TFUNCTION) ThrowBadArgument(L, idx, "function");
+  detail::RequireDelegateShape(L, DelegateShape<Sig>::Name(), kHostCallbackName<Sig>);
   auto fn = std::make_shared<ScriptRef>(L, idx);
   return Delegate<Sig>(
       [fn](auto&&... args) { return CallScript<typename std::function<Sig>::result_type>(*fn, args...); },
@@ -106,14 +107,41 @@ Delegate<Sig> ToDelegate(lua_State* L, int idx) {
 // convertor's target, "TweenSetter<float>"): as ToDelegate, and the convertor must be registered.
 template <class Sig>
 Delegate<Sig> ToHostCallback(lua_State* L, int idx, const char* hostCallback) {
-  if (!lua_isnoneornil(L, idx)) detail::RequireDelegateShape(L, DelegateShape<Sig>::Name(), hostCallback);
+  if (lua_type(L, idx) == LUA_TFUNCTION) detail::RequireDelegateShape(L, DelegateShape<Sig>::Name(), hostCallback);
   return ToDelegate<Sig>(L, idx);
+}
+
+// The function at idx as ToHostCallback, or a null delegate where the argument is nil or left
+// out: for the few callbacks a binding documents as optional ("[, onComplete]").
+template <class Sig>
+Delegate<Sig> ToOptionalCallback(lua_State* L, int idx, const char* hostCallback = kHostCallbackName<Sig>) {
+  if (lua_isnoneornil(L, idx)) return nullptr;
+  return hostCallback ? ToHostCallback<Sig>(L, idx, hostCallback) : ToDelegate<Sig>(L, idx);
 }
 
 template <class Sig>
 struct ScriptValue<Delegate<Sig>> {
   static constexpr const char* name = "function";
   static Delegate<Sig> Check(lua_State* L, int idx) { return ToDelegate<Sig>(L, idx); }
+};
+
+// A parameter of a bound function that takes an optional callback.
+template <class Sig>
+struct OptionalCallback : Delegate<Sig> {
+  OptionalCallback(Delegate<Sig> d) : Delegate<Sig>(std::move(d)) {}  // NOLINT: converts like its base
+};
+
+namespace detail {
+template <class Sig>
+struct IsDelegate<OptionalCallback<Sig>> : std::true_type {  // listed as the function type it takes
+  using Signature = Sig;
+};
+}  // namespace detail
+
+template <class Sig>
+struct ScriptValue<OptionalCallback<Sig>> {
+  static constexpr const char* name = "function";
+  static OptionalCallback<Sig> Check(lua_State* L, int idx) { return ToOptionalCallback<Sig>(L, idx); }
 };
 
 }  // namespace hatchway

@@ -87,6 +87,10 @@ class ScriptDomain {
   // the module's body or the method raises an error.
   bool Invoke(std::string_view type, std::string_view method);
 
+  // Runs the bodies of the modules loaded since the last run (Invoke does it first); throws
+  // ScriptError with the traceback when one raises.
+  void RunPendingModules();
+
   // The global table of that dotted name, made on the way where missing; pushed.
   void PushGlobalTable(std::string_view dottedName);
   // Pushes the value at that dotted path and returns its type; LUA_TNIL (nil pushed) when a
@@ -113,8 +117,6 @@ class ScriptDomain {
                            const char* declaration = nullptr);
 
  private:
-  void RunPendingModules();
-
   std::shared_ptr<ScriptCore> core_;
   std::set<std::string> adapters_;
   std::map<std::string, std::string> convertors_;

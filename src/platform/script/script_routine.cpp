@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/script/call_budget.h"
+#include "platform/script/error_text.h"
 #include "platform/script/lua_boundary.h"
 #include "platform/script/script_delegate.h"
 #include "platform/script/script_ref.h"
@@ -27,8 +28,12 @@ struct Wait {
 };
 
 void ReportCoroutineError(lua_State* L, lua_State* co) {
-  const char* message = lua_tostring(co, -1);
-  luaL_traceback(L, co, message ? message : "(error object is not a string)", 0);
+  // Rendered on the main state: a coroutine that failed runs nothing more, not even __tostring.
+  lua_xmove(co, L, 1);
+  PushErrorText(L, -1);
+  luaL_traceback(L, co, lua_tostring(L, -1), 0);
+  lua_replace(L, -3);
+  lua_pop(L, 1);
   detail::ReportScriptError(L);
   lua_settop(co, 0);
 }

@@ -32,5 +32,17 @@ bool IsSafeRelativePath(std::string_view path) {
   }
 }
 
+std::optional<std::string> ResolvedInside(const std::filesystem::path& folder, std::string_view path) {
+  namespace fs = std::filesystem;
+  if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
+  std::error_code error;
+  const fs::path base = fs::weakly_canonical(fs::absolute(folder, error), error);
+  if (error) return std::nullopt;
+  const fs::path target = fs::weakly_canonical(fs::absolute(fs::path(path), error), error);
+  if (error) return std::nullopt;
+  const fs::path relative = target.lexically_relative(base);
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
+  return relative.generic_string();
+}
 
 }  // namespace hatchway

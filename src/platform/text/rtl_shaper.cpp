@@ -37,11 +37,6 @@ bool IsSpentControl(char32_t c) {
 
 void ShapeLine(std::u32string line, const RtlShaper::Options& options, std::string& out) {
   if (!options.showDiacritics) std::erase_if(line, IsArabicMark);
-  if (options.arabicIndicDigits) {
-    for (char32_t& c : line) {
-      if (c >= U'0' && c <= U'9') c = FRIBIDI_CHAR_ARABIC_ZERO + (c - U'0');
-    }
-  }
   const auto len = static_cast<FriBidiStrIndex>(line.size());
   std::vector<FriBidiChar> str(line.begin(), line.end());
   std::vector<FriBidiCharType> types(line.size());
@@ -63,7 +58,10 @@ void ShapeLine(std::u32string line, const RtlShaper::Options& options, std::stri
                                       str.data(), nullptr) == 0) {
     throw std::bad_alloc();
   }
+  // Digits change only once the line is in display order: Arabic-Indic digits are ordered by
+  // other rules than European ones (a percent sign after them would change sides).
   for (FriBidiChar c : str) {
+    if (options.arabicIndicDigits && c >= U'0' && c <= U'9') c = FRIBIDI_CHAR_ARABIC_ZERO + (c - U'0');
     if (!IsSpentControl(c)) AppendUtf8(out, c);
   }
 }

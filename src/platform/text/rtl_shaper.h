@@ -13,7 +13,7 @@ class RtlShaper {
  public:
   struct Options {
     bool showDiacritics = true;      // false: Arabic-script vowel marks and other marks are dropped
-    bool arabicIndicDigits = false;  // true: 0 to 9 become U+0660 to U+0669
+    bool arabicIndicDigits = false;  // true: 0 to 9 become U+0660 to U+0669 once the line is in display order
   };
 
   // UTF-8 in and out; a byte that starts no valid sequence reads as U+FFFD.

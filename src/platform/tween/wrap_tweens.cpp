@@ -32,11 +32,9 @@ template <class T>
 int To(lua_State* L) {
   auto get = ToHostCallback<T()>(L, 1, TweenNames<T>::getter);
   auto set = ToHostCallback<void(T)>(L, 2, TweenNames<T>::setter);
-  if (!get) ThrowBadArgument(L, 1, "function");
-  if (!set) ThrowBadArgument(L, 2, "function");
   const T endValue = Check<T>(L, 3);
   const float duration = Check<float>(L, 4);
-  auto done = ToHostCallback<void()>(L, 5, "TweenCallback");
+  auto done = ToOptionalCallback<void()>(L, 5, "TweenCallback");
   Tween t = Engine::Current().tweens.To<T>(get, set, endValue, duration);
   if (done) t.OnComplete(done);
   lua_pushinteger(L, t.id());

@@ -61,9 +61,7 @@ class ElementEvent final : public Object {
 
 template <class T>
 typename EventOf<T>::Listener CheckListener(lua_State* L) {
-  auto listener = ToHostCallback<void(T)>(L, 2, EventNames<T>::callback);
-  if (!listener) ThrowBadArgument(L, 2, "function");
-  return listener;
+  return ToHostCallback<void(T)>(L, 2, EventNames<T>::callback);
 }
 
 template <class T>
