@@ -1,5 +1,6 @@
 // Downloads through the queue at 60 frames a second from hatchway-serve on loopback, beside curl
-// fetching the same URLs five at a time, in the same run: 20 bundles of 8 MiB and 200 of 256 KiB.
+// fetching the same URLs five at a time, in the same run: 20 bundles of 8 MiB and 200 of 256 KiB;
+// and the queue again with the bundles checked against a hash list as they arrive.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/core/sha256.h"
 #include "platform/net/http_client.h"
+#include "platform/storage/bundle_hash_list.h"
 #include "resources/res_manager.h"
 #include "serve/content_server.h"
 #include "services/coroutine_manager.h"
@@ -32,13 +35,15 @@ struct Set {
   std::size_t size;
 };
 
-std::vector<std::string> WriteFiles(const fs::path& root, const Set& set) {
+// The files' names; their digests go to hashes.
+std::vector<std::string> WriteFiles(const fs::path& root, const Set& set, std::vector<BundleHash>& hashes) {
   std::mt19937_64 gen(set.size);
   std::vector<char> bytes(set.size);
   std::vector<std::string> names;
   for (int i = 0; i < set.count; ++i) {
     for (auto& b : bytes) b = static_cast<char>(gen());
     names.push_back(std::string(set.name) + "/" + std::to_string(i) + ".ab");
+    hashes.push_back({names.back(), set.size, Sha256Of({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})});
     fs::create_directories((root / names.back()).parent_path());
     std::ofstream(root / names.back(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
@@ -51,9 +56,10 @@ long PeakRssMiB() {
   return u.ru_maxrss / 1024;
 }
 
-// The queue at 60 frames a second: seconds and frames until every handler has been called.
-std::pair<double, long> ThroughQueue(const std::string& base, const std::vector<std::string>& names,
-                                     const fs::path& out) {
+// The queue at 60 frames a second, the files being the bundles of a catalogue (checked against
+// their hashes when given): seconds and frames until every handler has been called.
+std::pair<double, long> ThroughQueue(const std::string& base, const std::vector<BundleHash>& bundles,
+                                     const fs::path& out, bool hashed) {
   EngineOptions o;
   o.virtualClock = false;
   o.http = std::make_shared<HttpClient>();
@@ -62,6 +68,17 @@ std::pair<double, long> ThroughQueue(const std::string& base, const std::vector<
   SceneObject::Create("Launcher")->AddComponent<CoroutineManager>();
   engine.Step(0);
   ResManager::Init();
+  std::vector<std::string> lines, names;
+  BundleHashList list;
+  for (const auto& b : bundles) {
+    lines.insert(lines.end(), {b.name, "", std::to_string(b.size), "0", ""});
+    names.push_back(b.name);
+  }
+  list.bundles = bundles;
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  list.manifest = Sha256Of({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  if (!ResManager::PrepareForAb(base, lines, {}, hashed ? &list : nullptr)) std::fprintf(stderr, "download_bench: refused\n");
   std::size_t done = 0, failed = 0;
   auto handler = ResLoadedHandler::From([&](ObjectPtr request) {
     ++done;
@@ -109,7 +126,8 @@ int main() {
   const fs::path work = fs::temp_directory_path() / ("hatchway-download-bench-" + std::to_string(getpid()));
   const Set sets[] = {{"large", 20, 8u << 20}, {"small", 200, 256u << 10}};
   std::vector<std::vector<std::string>> names;
-  for (const Set& set : sets) names.push_back(WriteFiles(work / "content", set));
+  std::vector<std::vector<BundleHash>> hashes(std::size(sets));
+  for (std::size_t i = 0; i < std::size(sets); ++i) names.push_back(WriteFiles(work / "content", sets[i], hashes[i]));
 
   ServeOptions options;
   options.root = work / "content";
@@ -122,8 +140,22 @@ int main() {
     // Each run starts with nothing waiting to be written back, so none pays for the data of
     // the one before (the content files, or curl's unsynced output).
     ::sync();
-    const auto [queueSeconds, frames] = ThroughQueue(server.url(), names[i], work / "queue" / set.name);
+    const auto [queueSeconds, frames] = ThroughQueue(server.url(), hashes[i], work / "queue" / set.name, false);
     const long peak = PeakRssMiB();
+    // Both ways twice, in the order plain, hashed, hashed, plain, so that neither is always the
+    // one that runs after the other's writes.
+    double plainSeconds = queueSeconds, hashedSeconds = 0;
+    long hashedFrames = 0;
+    for (int round = 0; round < 3; ++round) {
+      ::sync();
+      const bool hashed = round < 2;
+      const auto [seconds, frames] =
+          ThroughQueue(server.url(), hashes[i], work / (hashed ? "hashed" : "plain") / std::to_string(round) / set.name, hashed);
+      (hashed ? hashedSeconds : plainSeconds) += seconds;
+      if (hashed) hashedFrames += frames;
+    }
+    plainSeconds /= 2;
+    hashedSeconds /= 2;
     ::sync();
     const auto [curlSeconds, syncedSeconds] = ThroughCurl(server.url(), names[i], work / "curl" / set.name);
     const long floorFrames = (set.count + 4) / 5;
@@ -133,6 +165,11 @@ int main() {
                 set.name, set.count, set.size >> 10, queueSeconds, frames, floorFrames,
                 static_cast<double>(frames) / static_cast<double>(floorFrames), curlSeconds, queueSeconds / curlSeconds,
                 syncedSeconds, queueSeconds / syncedSeconds, peak, baseline);
+    const double megabytes = static_cast<double>(set.count) * static_cast<double>(set.size) / 1e6;
+    std::printf("download_bench %s hashed: queue %.1f MB/s, with SHA-256 as the bundles arrive %.1f MB/s (%ld frames), "
+                "%.1f%% slower (means of two runs each)\n",
+                set.name, megabytes / plainSeconds, megabytes / hashedSeconds, hashedFrames / 2,
+                100.0 * (hashedSeconds - plainSeconds) / plainSeconds);
   }
   server.Stop();
   fs::remove_all(work);

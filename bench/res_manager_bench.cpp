@@ -124,7 +124,7 @@ void BM_PrepareForAb(benchmark::State& state) {
   const auto files = static_cast<Files>(state.range(1));
   const auto& lines = BigManifest(bundles);
   const std::string folder = files != kEmptyFolder ? FolderOf(bundles).filename().string() : "empty";
-  const fs::path kept = Root().path / folder / ResManager::listingCacheFolder;
+  const fs::path kept = Root().path / folder / ResManager::keptFolder;
   auto engine = MakeEngine(false, folder.c_str());
   long faults = 0;
   long allocations = 0;

@@ -137,6 +137,10 @@ ConsentStatus = {
   Obtained = 3,
 }
 
+---@class ContentSizeFitter : Component
+---@field horizontalFit string
+---@field verticalFit string
+
 ---@class Coroutine
 
 ---@class CoroutineManager
@@ -218,6 +222,17 @@ function Event_string:RemoveAllListeners() end
 ---@class Graphic : Component
 ---@field color Color
 
+---@class GridLayoutGroup : LayoutGroup
+---@field cellSize Vector2
+---@field spacing Vector2
+---@field constraint string
+---@field constraintCount integer
+
+---@class HorizontalOrVerticalLayoutGroup : LayoutGroup
+---@field spacing number
+---@field childControlWidth boolean
+---@field childControlHeight boolean
+
 ---@class Image : Graphic
 ---@field texture Texture?
 
@@ -261,6 +276,10 @@ InterstitialAdResult = {
   ERROR = 2,
   FINISHED = 3,
 }
+
+---@class LayoutGroup : Component
+---@field padding {left: number, right: number, top: number, bottom: number}
+---@field childAlignment string
 
 ---@class ListUtils
 ListUtils = {}
@@ -383,6 +402,9 @@ function Quaternion.Euler(x, y, z) end
 ---@param q Quaternion
 ---@return Vector3
 function Quaternion.eulerAngles(q) end
+
+---@class RectMask : Component
+---@field showMaskGraphic boolean
 
 ---@class ResAsyncResult : Object
 ---@field bytesLoaded number read-only
@@ -526,6 +548,11 @@ function SceneObject.Find(nameOrPath) end
 ---@param name string
 ---@return SceneObject?
 function SceneObject.Create(name) end
+
+---@param original SceneObject|Prefab
+---@param parent? Transform
+---@return SceneObject?
+function SceneObject.Instantiate(original, parent) end
 
 ---@param sceneObject SceneObject?
 function SceneObject.Destroy(sceneObject) end

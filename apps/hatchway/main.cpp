@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
       TimeManager::hostAry[i] = options->timeServers[i];
     }
     if (options->timePort) TimeManager::port = *options->timePort;
+    Main::allowUnverifiedContent = options->allowUnverifiedContent;
     PointerScript::Play(engine, input);
 
     bool scriptStepReached = false;

@@ -76,6 +76,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   cli.add_option("--seconds", o.seconds, "stop after this many seconds")->check(NumberFrom(false));
   cli.add_flag("--until-script", o.untilScript,
                "stop once the boot has fetched what the game needs and reaches the script runtime's start-up");
+  cli.add_flag("--allow-unverified-content", o.allowUnverifiedContent,
+               "use content that has no signed bundle hash list (packed without a key or by an older "
+               "hatchway-pack), trusting its bundles on their size; such content is refused otherwise");
   cli.add_option("--time-server", o.timeServers,
                  "SNTP host to ask instead of the build's two (given once, it stands for both)")
       ->expected(1, 2);

@@ -25,6 +25,7 @@ struct PlayerOptions {
   std::optional<long> frames;
   std::optional<double> seconds;
   bool untilScript = false;  // stop once the boot reaches the script runtime's start-up
+  bool allowUnverifiedContent = false;  // content without a bundle hash list is used, not refused
   std::vector<std::string> timeServers;  // replaces the build's two SNTP hosts when given
   std::optional<std::uint16_t> timePort;
   std::filesystem::path ads;  // the test ad network's settings (JSON); absent file: defaults

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   cli.add_option("--server", o.servers, "content server base URL for http.dat, without trailing / (repeatable)")
       ->type_name("URL");
   cli.add_option("--server-name", o.serverName, "server name, line 2 of the version files")->capture_default_str();
-  cli.add_option("--sign-key", o.signingKey, "Ed25519 private key (PEM) that signs the game code module dll.bytes")
+  cli.add_option("--sign-key", o.signingKey, "Ed25519 private key (PEM) that signs the game code module dll.bytes and the bundle hash list "
+                 "res/manifest_<version>.hashes; without it no list is written")
       ->type_name("FILE");
   cli.add_flag("--content-names", o.contentNames,
                "name each bundle by its content, <name>.<digest>.ab, so that a changed bundle gets a new name and "
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
       return hatchway::WatchAndPack(o, stopWatching, terminal ? hatchway::PackProgressFn(PrintBar) : nullptr);
     }
     const auto written = hatchway::Pack(o, terminal ? PrintBar : PrintLine);
+    if (o.signingKey.empty()) {
+      std::fprintf(stderr, "hatchway-pack: no --sign-key: no bundle hash list written; players refuse this content "
+                           "unless they allow unverified content\n");
+    }
     if (written.empty()) {
       std::printf("nothing changed in %s (content version %s)\n", o.out.c_str(), o.version.c_str());
     } else {

@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 
+#include "pack/hash_list_signer.h"
 #include "pack/layout.h"
 #include "pack/module_signer.h"
 #include "pack/pack_error.h"
@@ -271,13 +272,11 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
   Layout layout = LoadLayout(options.layout, options.resources);
   const std::optional<std::size_t> moduleBundle = MoveModuleFirst(layout);
   std::optional<ModuleSigner> signer;
-  if (moduleBundle) {
-    if (options.signingKey.empty()) {
-      throw PackError("bundle \"" + layout.bundles[*moduleBundle].name +
-                      "\" holds the game code module dll.bytes: give the signing key (--sign-key)");
-    }
-    signer = ModuleSigner::FromPemFile(options.signingKey);
+  if (moduleBundle && options.signingKey.empty()) {
+    throw PackError("bundle \"" + layout.bundles[*moduleBundle].name +
+                    "\" holds the game code module dll.bytes: give the signing key (--sign-key)");
   }
+  if (!options.signingKey.empty()) signer = ModuleSigner::FromPemFile(options.signingKey);
 
   const std::size_t total = layout.bundles.size() + 3;
   std::size_t done = 0;
@@ -298,6 +297,8 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
 
   Staging staging(options.out);
   std::vector<std::uint64_t> sizes;
+  // Each bundle's name, size and file (kept or staged), for the hash list.
+  std::vector<BundleFile> bundleFiles;
   std::vector<std::string> packageBundles;
   for (std::size_t i = 0; i < layout.bundles.size(); ++i) {
     const BundleSpec& b = layout.bundles[i];
@@ -307,6 +308,7 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
     if (const std::uint64_t kept = state.Kept(relative, digests[i]);
         kept && (!b.package || state.Kept("package/" + b.name, digests[i]))) {
       sizes.push_back(kept);
+      bundleFiles.push_back({b.name, kept, options.out / relative});
       report("bundle " + b.name + " (unchanged)");
       continue;
     }
@@ -325,6 +327,7 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
       throw PackError("bundle \"" + b.name + "\" is larger than 2 GiB, more than the manifest can state");
     }
     sizes.push_back(size);
+    bundleFiles.push_back({b.name, size, archive});
     state.Record(relative, digests[i], size);
     if (b.package) {
       fs::copy_file(archive, staging.Add("package/" + b.name), ec);
@@ -342,6 +345,11 @@ std::vector<std::string> Pack(const PackOptions& options, const PackProgressFn& 
   }
   staging.WriteIfChanged("content/" + manifestName, manifest);
   staging.WriteIfChanged("package/" + manifestName, manifest);
+  if (signer) {
+    const Bytes list = SignedHashList(*signer, manifest, HashesOf(bundleFiles));
+    staging.WriteIfChanged("content/" + HashListNameFor(manifestName), list);
+    staging.WriteIfChanged("package/" + HashListNameFor(manifestName), list);
+  }
   report("manifest " + manifestName);
 
   std::string http = "servers\n";

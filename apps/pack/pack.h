@@ -4,10 +4,11 @@
 //
 //   <out>/content/<bundle>.ab            every bundle (a zip of "Assets/Resources/<asset>" entries)
 //   <out>/content/res/manifest_<v>.dat   the manifest: five lines per bundle
+//   <out>/content/res/manifest_<v>.hashes  every bundle's SHA-256 and size, signed (with a key only)
 //   <out>/content/<appver>.dat           the version file of each app version: "<v>\n<server name>\n"
 //   <out>/package/http.dat               "servers" header line, server base URLs, package bundle names
 //   <out>/package/manifest_version.dat   "<v>\n"
-//   <out>/package/res/manifest_<v>.dat   the same manifest, for the packaged version
+//   <out>/package/res/manifest_<v>.dat   the same manifest, for the packaged version, and its .hashes
 //   <out>/package/<bundle>.ab            the bundles marked "package"
 //
 // The bundle holding the game code module "dll.bytes" also gets "Assets/Resources/dll.bytes.sig",
@@ -34,7 +35,7 @@ struct PackOptions {
   std::vector<std::string> appVersions{};  // one version file each
   std::vector<std::string> servers{};      // base URLs for http.dat, in order
   std::string serverName = "cs";           // line 2 of the version file
-  std::filesystem::path signingKey{};      // Ed25519 private key (PEM); needed when a bundle holds dll.bytes
+  std::filesystem::path signingKey{};      // Ed25519 private key (PEM); needed when a bundle holds dll.bytes; signs the hash list
   bool contentNames = false;               // "<name>.<digest>.ab": a changed bundle gets a new name
   std::string unlessSameAs{};              // a content version: write nothing if its manifest would be the same
 };

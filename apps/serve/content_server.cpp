@@ -20,6 +20,7 @@
 #include "platform/storage/paths.h"
 #include "serve/byte_range.h"
 #include "serve/connection_threads.h"
+#include "serve/file_validator.h"
 
 namespace hatchway {
 namespace fs = std::filesystem;
@@ -180,7 +181,15 @@ struct ContentServer::Impl {
     const auto fileSize = static_cast<std::size_t>(st.st_size);
     // The range is answered here; httplib would cut the body a second time, and unchecked.
     const_cast<httplib::Request&>(req).ranges.clear();
-    const ByteRange range = ParseByteRange(req.get_header_value("Range"), fileSize);
+    const FileValidator validator = ValidatorOf(st);
+    res.set_header("ETag", validator.etag);
+    res.set_header("Last-Modified", validator.lastModified);
+    // A range of another version of the file than the client holds would corrupt its copy.
+    const bool rangeHolds = IfRangeHolds(req.get_header_value("If-Range"), validator);
+    const ByteRange range = rangeHolds ? ParseByteRange(req.get_header_value("Range"), fileSize) : ByteRange{};
+    if (req.has_header("Range")) {
+      note += " range " + req.get_header_value("Range") + (rangeHolds ? "" : " (If-Range differs: whole file)");
+    }
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
       SetText(res, 416, "range not satisfiable\n");
       res.set_header("Content-Range", "bytes */" + std::to_string(fileSize));
@@ -208,15 +217,26 @@ struct ContentServer::Impl {
     } else if (options.faults.Truncates(path)) {
       limit = size / 2;
       note += " truncated";
+    } else if (auto cut = options.faults.CutAfter(path); cut && static_cast<std::size_t>(*cut) < size) {
+      limit = static_cast<std::size_t>(*cut);
+      note += " cut";
     }
+    const auto stall = options.faults.StallAfter(path);
+    if (stall && static_cast<std::size_t>(*stall) < limit) {
+      limit = static_cast<std::size_t>(*stall);
+      note += " stalled";
+    }
+    // Only a part of the file is said; a line without it sent the whole.
+    if (limit != fileSize) note += " body " + std::to_string(limit);
     // A provider of no bytes would go out without a length.
     if (size == 0) return res.set_content("", "application/octet-stream");
     auto buffer = std::make_shared<std::vector<char>>(std::min(size, kChunk));
     res.set_content_provider(
         size, "application/octet-stream",
-        [file, buffer, from, limit, reset, localPort = req.local_port, remotePort = req.remote_port](
-            std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        [this, file, buffer, from, limit, reset, stalls = stall.has_value(), localPort = req.local_port,
+         remotePort = req.remote_port](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
           if (offset >= limit) {
+            if (stalls) Delay(3'600'000);
             if (reset) {
               if (const int fd = SocketOf(localPort, remotePort); fd >= 0) Reset(fd);
             }

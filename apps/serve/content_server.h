@@ -4,7 +4,8 @@
 // answered with the version file <appver>.dat at the top of the folder, whatever the digits.
 // Paths that climb out of the folder get 400; missing files, folders, hidden names (a part
 // starting with ".") and symbolic links below the folder 404. One byte range is answered with 206
-// and Content-Range, a start past the end with 416, as nginx does. Every answer carries
+// and Content-Range, a start past the end with 416, as nginx does; an If-Range that names
+// neither the file's ETag nor its Last-Modified gets the whole file. Every answer carries
 // Content-Length and files are streamed from disk.
 #include <filesystem>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 namespace hatchway {
@@ -46,6 +47,29 @@ FaultRules::Status FaultRules::ParseStatus(const std::string& text) {
   }
   return {*code, text.substr(colon + 1)};
 }
+
+FaultRules::Cut FaultRules::ParseCut(const std::string& text, const std::string& option) {
+  const auto colon = text.find(':');
+  const auto bytes = Number(std::string_view(text).substr(0, colon), 0, std::numeric_limits<int>::max());
+  if (!bytes || colon == std::string::npos || colon + 1 == text.size()) {
+    throw std::invalid_argument(option + " wants BYTES:PATTERN, not \"" + text + "\"");
+  }
+  return {*bytes, text.substr(colon + 1)};
+}
+
+namespace {
+
+std::optional<int> FirstCut(const std::vector<FaultRules::Cut>& cuts, const std::string& path) {
+  for (const auto& c : cuts)
+    if (Matches(c.pattern, path)) return c.bytes;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> FaultRules::CutAfter(const std::string& path) const { return FirstCut(cutAfter, path); }
+
+std::optional<int> FaultRules::StallAfter(const std::string& path) const { return FirstCut(stallAfter, path); }
 
 std::optional<int> FaultRules::DelayFor(const std::string& path) const {
   for (const auto& d : delays)

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
                "Answers /rs_<32 hex>_re/<appver>.dat with <appver>.dat. Faults for tests match request paths by "
                "glob pattern (\"*\" also crosses \"/\"), e.g. '/res/*' or '*.ab'."};
   hatchway::ServeOptions o;
-  std::vector<std::string> delays, statuses;
+  std::vector<std::string> delays, statuses, cuts, stalls;
   cli.add_option("content", o.root, "content folder (hatchway-pack's <out>/content)")
       ->required()
       ->check(CLI::ExistingDirectory);
@@ -31,12 +31,21 @@ int main(int argc, char** argv) {
   cli.add_option("--reset", o.faults.reset,
                  "announce the full length, send half the body, reset the connection (RST) (repeatable)")
       ->type_name("PATTERN");
-  cli.add_flag("--verbose", o.verbose, "log one line per request to standard error");
+  cli.add_option("--cut-after", cuts,
+                 "announce the full length, send the first BYTES of the body (of a range's too), close (repeatable)")
+      ->type_name("BYTES:PATTERN");
+  cli.add_option("--stall-after", stalls,
+                 "send the first BYTES of the body, then nothing more until the server stops (repeatable)")
+      ->type_name("BYTES:PATTERN");
+  cli.add_flag("--verbose", o.verbose,
+               "log one line per request to standard error, with the range asked for and the body bytes sent");
   CLI11_PARSE(cli, argc, argv);
 
   try {
     for (const auto& d : delays) o.faults.delays.push_back(hatchway::FaultRules::ParseDelay(d));
     for (const auto& s : statuses) o.faults.statuses.push_back(hatchway::FaultRules::ParseStatus(s));
+    for (const auto& c : cuts) o.faults.cutAfter.push_back(hatchway::FaultRules::ParseCut(c, "--cut-after"));
+    for (const auto& c : stalls) o.faults.stallAfter.push_back(hatchway::FaultRules::ParseCut(c, "--stall-after"));
   } catch (const std::invalid_argument& e) {
     std::cerr << "hatchway-serve: " << e.what() << "\n";
     return 2;

@@ -3,6 +3,8 @@
 // and tells the attribution service when rewarded plus interstitial ads pass 14, 20 and 30.
 #include <cstdint>
 
+#include "platform/core/enum_values.h"
+
 namespace hatchway {
 
 class ADCountManager {
@@ -34,5 +36,14 @@ class ADCountManager {
   static void saveCountAdInterstitial();
   static void saveCountAdOpen();
 };
+
+template <>
+inline constexpr const char* kScriptEnumName<ADCountManager::AdType> = "ADCountManager.AdType";
+template <>
+inline constexpr EnumValue<ADCountManager::AdType> kScriptEnumValues<ADCountManager::AdType>[] = {
+    {"banner", ADCountManager::AdType::banner},
+    {"reward", ADCountManager::AdType::reward},
+    {"interstitial", ADCountManager::AdType::interstitial},
+    {"open", ADCountManager::AdType::open}};
 
 }  // namespace hatchway

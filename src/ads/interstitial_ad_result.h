@@ -2,6 +2,8 @@
 // The outcome of InterstitialAdManager::Play, as the game receives it.
 #include <cstdint>
 
+#include "platform/core/enum_values.h"
+
 namespace hatchway {
 
 enum class InterstitialAdResult : std::int32_t {
@@ -10,5 +12,14 @@ enum class InterstitialAdResult : std::int32_t {
   ERROR = 2,      // the ad failed to show
   FINISHED = 3,   // closed, however early
 };
+
+template <>
+inline constexpr const char* kScriptEnumName<InterstitialAdResult> = "InterstitialAdResult";
+template <>
+inline constexpr EnumValue<InterstitialAdResult> kScriptEnumValues<InterstitialAdResult>[] = {
+    {"NOT_READY", InterstitialAdResult::NOT_READY},
+    {"PLAYING", InterstitialAdResult::PLAYING},
+    {"ERROR", InterstitialAdResult::ERROR},
+    {"FINISHED", InterstitialAdResult::FINISHED}};
 
 }  // namespace hatchway

@@ -2,6 +2,8 @@
 // The outcome of RewardedAdManager::Play, as the game receives it.
 #include <cstdint>
 
+#include "platform/core/enum_values.h"
+
 namespace hatchway {
 
 enum class RewardedAdResult : std::int32_t {
@@ -11,5 +13,15 @@ enum class RewardedAdResult : std::int32_t {
   NOT_FINISHED = 3,  // closed before the reward was earned
   FINISHED = 4,      // closed after the reward was earned
 };
+
+template <>
+inline constexpr const char* kScriptEnumName<RewardedAdResult> = "RewardedAdResult";
+template <>
+inline constexpr EnumValue<RewardedAdResult> kScriptEnumValues<RewardedAdResult>[] = {
+    {"NOT_READY", RewardedAdResult::NOT_READY},
+    {"PLAYING", RewardedAdResult::PLAYING},
+    {"ERROR", RewardedAdResult::ERROR},
+    {"NOT_FINISHED", RewardedAdResult::NOT_FINISHED},
+    {"FINISHED", RewardedAdResult::FINISHED}};
 
 }  // namespace hatchway

@@ -5,15 +5,13 @@
 #include "ads/banner_ad_manager.h"
 #include "ads/interstitial_ad_manager.h"
 #include "ads/rewarded_ad_manager.h"
+#include "platform/script/bind_enum.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_delegate.h"
 #include "platform/script/script_domain.h"
 
 namespace hatchway {
-
-template <>
-inline constexpr const char* kScriptEnumName<ADCountManager::AdType> = "ADCountManager.AdType";
 
 namespace {
 
@@ -35,12 +33,6 @@ void BindEvents(ScriptClass& c) {
       .Method("RemoveCloseListener", HostFunction<&RemoveListener<Close>>);
 }
 
-template <class Result>
-void BindResults(ScriptDomain& domain, const char* name, std::initializer_list<std::pair<const char*, Result>> values) {
-  auto c = ScriptClass::Static(domain, name);
-  for (const auto& [valueName, value] : values) c.Constant(valueName, static_cast<lua_Integer>(value));
-}
-
 bool RewardedPlaying() { return RewardedAdManager::isPlaying(); }
 std::size_t RewardedReady() { return RewardedAdManager::rewardedAdList.size(); }
 std::size_t InterstitialReady() { return InterstitialAdManager::interstitialAdList.size(); }
@@ -48,13 +40,8 @@ std::size_t InterstitialReady() { return InterstitialAdManager::interstitialAdLi
 }  // namespace
 
 void WrapAds(ScriptDomain& domain) {
-  using R = RewardedAdResult;
-  BindResults<R>(domain, "RewardedAdResult",
-                 {{"NOT_READY", R::NOT_READY}, {"PLAYING", R::PLAYING}, {"ERROR", R::ERROR},
-                  {"NOT_FINISHED", R::NOT_FINISHED}, {"FINISHED", R::FINISHED}});
-  using I = InterstitialAdResult;
-  BindResults<I>(domain, "InterstitialAdResult",
-                 {{"NOT_READY", I::NOT_READY}, {"PLAYING", I::PLAYING}, {"ERROR", I::ERROR}, {"FINISHED", I::FINISHED}});
+  BindEnum<RewardedAdResult>(domain);
+  BindEnum<InterstitialAdResult>(domain);
 
   auto rewarded = ScriptClass::Static(domain, "RewardedAdManager");
   rewarded.Method("Play", HostFunction<&RewardedAdManager::Play>)
@@ -79,9 +66,7 @@ void WrapAds(ScriptDomain& domain) {
       .Method("Show", HostFunction<&AppOpenAdManager::Show>)
       .Property("preventTimes", StaticGetter<&AppOpenAdManager::preventTimes>, StaticSetter<&AppOpenAdManager::preventTimes>);
 
-  using T = ADCountManager::AdType;
-  BindResults<T>(domain, "ADCountManager.AdType",
-                 {{"banner", T::banner}, {"reward", T::reward}, {"interstitial", T::interstitial}, {"open", T::open}});
+  BindEnum<ADCountManager::AdType>(domain);
   ScriptClass::Static(domain, "ADCountManager")
       .Method("Init", HostFunction<&ADCountManager::Init>)
       .Method("addAdCount", HostFunction<&ADCountManager::addAdCount>)

@@ -9,11 +9,6 @@ namespace hatchway {
 
 class ScriptDomain;
 
-template <>
-inline constexpr const char* kScriptEnumName<RewardedAdResult> = "RewardedAdResult";
-template <>
-inline constexpr const char* kScriptEnumName<InterstitialAdResult> = "InterstitialAdResult";
-
 void WrapAds(ScriptDomain& domain);
 
 }  // namespace hatchway

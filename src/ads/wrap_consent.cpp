@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/engine/engine.h"
+#include "platform/script/bind_enum.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_delegate.h"
@@ -11,9 +12,6 @@
 #include "platform/services/ad_service.h"
 
 namespace hatchway {
-
-template <>
-inline constexpr const char* kScriptEnumName<ConsentStatus> = "ConsentStatus";
 
 using FormBox = Box<std::shared_ptr<ConsentForm>>;
 
@@ -65,12 +63,7 @@ void WrapConsent(ScriptDomain& domain) {
       .Method("Update", HostFunction<&Update>)
       .Property("isConsentFormAvailable", StaticCallGetter<&FormAvailable>)
       .Property("status", StaticCallGetter<&Status>);
-  auto status = ScriptClass::Static(domain, "ConsentStatus");
-  const std::pair<const char*, ConsentStatus> statuses[] = {{"Unknown", ConsentStatus::Unknown},
-                                                             {"NotRequired", ConsentStatus::NotRequired},
-                                                             {"Required", ConsentStatus::Required},
-                                                             {"Obtained", ConsentStatus::Obtained}};
-  for (const auto& [name, value] : statuses) status.Constant(name, static_cast<lua_Integer>(value));
+  BindEnum<ConsentStatus>(domain);
   ScriptClass::Static(domain, "ConsentForm").Method("Load", HostFunction<&Load>);
   ScriptClass::Instance(domain, HostTypes::Register<FormBox>("ConsentForm", &HostTypes::Of<Object>()))
       .Method("Show", HostFunction<&Show>);

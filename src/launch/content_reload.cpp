@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "launch/content_hashes.h"
+#include "launch/main.h"
 #include "launch/text_lines.h"
 #include "launch/texts.h"
 #include "launch/version_answer.h"
@@ -120,8 +122,27 @@ Routine Reload(const ContentReload::Running& running, std::string version, const
     co_return;
   }
   const std::vector<std::string> lines = CutAtLineFeeds(std::static_pointer_cast<WebRequest>(manifest->request)->text());
+  // The new content is checked as the boot checks it.
+  const std::string listName = HashListNameFor(name);
+  auto list = Engine::Current().http().Get(running.baseUrl + "/" + listName);
+  list->timeout = 15;
+  list->SendWebRequest();
+  co_await Until{[list] { return list->isDone(); }};
+  std::optional<std::string> listText;
+  if (list->result() == WebRequestResult::Success) {
+    listText = list->text();
+  } else if (list->responseCode() != 404) {
+    *outcome = {"cannot fetch " + listName, true};
+    co_return;
+  }
+  bool usable = false;
+  const std::optional<BundleHashList> hashes = TakeHashList(listText, Main::allowUnverifiedContent, usable);
+  if (!usable) {
+    *outcome = {"the hash list of " + name + " was refused"};
+    co_return;
+  }
   ResManager::Catalogue previous = ResManager::TakeCatalogue();
-  if (!ResManager::PrepareForAb(running.baseUrl, lines, running.packageFiles)) {
+  if (!ResManager::PrepareForAb(running.baseUrl, lines, running.packageFiles, hashes ? &*hashes : nullptr)) {
     ResManager::PutBackCatalogue(std::move(previous));
     *outcome = {"the manifest " + name + " was refused"};
     co_return;

@@ -9,6 +9,7 @@
 
 #include "ads/ad_managers.h"
 #include "launch/builtin_game_code.h"
+#include "launch/content_hashes.h"
 #include "launch/loading.h"
 #include "launch/main_define.h"
 #include "launch/server_list.h"
@@ -185,8 +186,15 @@ Routine Main::Run() {
   for (;;) {
     co_await DownloadVersionFile();
     co_await DownloadManifestFile();
+    if (manifestLineAry.empty()) {
+      co_await loading->ShowRetry();
+      continue;
+    }
+    co_await DownloadHashListFile();
+    bool usable = false;
+    const std::optional<BundleHashList> hashes = TakeHashList(hashListText, allowUnverifiedContent, usable);
     const auto& packageFiles = streamingAssetsFileList.value_or(std::vector<std::string>{});
-    if (!manifestLineAry.empty() && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles)) break;
+    if (usable && ResManager::PrepareForAb(httpUrl, manifestLineAry, packageFiles, hashes ? &*hashes : nullptr)) break;
     co_await loading->ShowRetry();
   }
   // The catalogue is built once a run. Game code that cannot start (a module refused, a
@@ -320,6 +328,34 @@ Routine Main::DownloadManifestFile() {
                     }));
 }
 
+Routine Main::DownloadHashListFile() {
+  hashListText.reset();
+  const std::string name = HashListNameFor(ManifestName(version));
+  if (versionInside) {
+    auto data = std::make_shared<StreamingAssetsData>(name);
+    co_await data->Get();
+    hashListText = std::move(data->text);
+    co_return;
+  }
+  // The queue's handler sees no status, and a missing list must be told from a failing server:
+  // the list is fetched directly, with the queue's attempts and time-out.
+  const std::string url = *httpUrl + "/" + name;
+  for (;;) {
+    for (int attempt = 0; attempt < ResManager::maxRetryNum; ++attempt) {
+      auto request = Engine::Current().http().Get(url);
+      request->timeout = 15;
+      request->SendWebRequest();
+      co_await Until{[request] { return request->isDone(); }};
+      if (request->result() == WebRequestResult::Success) {
+        hashListText = request->text();
+        co_return;
+      }
+      if (request->responseCode() == 404) co_return;
+    }
+    co_await loading->ShowRetry();
+  }
+}
+
 Routine Main::Download(std::string url, std::string file, std::string retryMsg, ResLoadedHandler handler) {
   // The retry screen shows the loading screen's own error text; retryMsg is not displayed.
   (void)retryMsg;
@@ -390,6 +426,7 @@ void Main::Reset() {
   lang_country.reset();
   platform = EnumPLATFORM::editor;
   onScriptStep = nullptr;
+  allowUnverifiedContent = false;
 }
 
 }  // namespace hatchway

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/enum_values.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 #include "platform/net/web_request.h"
@@ -20,6 +21,12 @@ class Loading;
 class ConsentForm;
 
 enum class EnumPLATFORM : std::int32_t { editor = 0, android = 1, ios = 2 };
+
+template <>
+inline constexpr const char* kScriptEnumName<EnumPLATFORM> = "EnumPLATFORM";
+template <>
+inline constexpr EnumValue<EnumPLATFORM> kScriptEnumValues<EnumPLATFORM>[] = {
+    {"editor", EnumPLATFORM::editor}, {"android", EnumPLATFORM::android}, {"ios", EnumPLATFORM::ios}};
 
 class Main : public Component {
  public:
@@ -50,6 +57,11 @@ class Main : public Component {
   bool versionInside = false;
   std::string server;
   std::vector<std::string> manifestLineAry;
+  // The manifest's signed hash list as fetched; nullopt when there is none.
+  std::optional<std::string> hashListText;
+  // Setting: content without a hash list (packed by an older hatchway-pack, or without a key)
+  // is used with its bundles trusted on their size alone, instead of refused.
+  static inline bool allowUnverifiedContent = false;
   std::optional<std::vector<std::string>> streamingAssetsFileList;
   std::shared_ptr<ConsentForm> _consentForm;
 
@@ -77,6 +89,9 @@ class Main : public Component {
   std::vector<VersionRequest> SendVersionRequest();
   // Sets manifestLineAry; leaves it empty when the packaged manifest cannot be read.
   Routine DownloadManifestFile();
+  // Sets hashListText from the package or the server, beside the manifest: nullopt when there is
+  // none (absent, or answered with 404); other failures get the retry screen, as the manifest's.
+  Routine DownloadHashListFile();
   // Fetches url into file through the download queue, with the retry screen after every failed
   // round, then hands the finished request to handler. Ends only with success.
   Routine Download(std::string url, std::string file, std::string retryMsg, ResLoadedHandler handler);

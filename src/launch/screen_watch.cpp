@@ -7,6 +7,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/text.h"
 
 namespace hatchway {
@@ -69,7 +70,8 @@ void ScreenWatch::PollTexts() {
     for (Text* text : root->GetComponentsInChildren<Text>(true)) {
       Shown& shown = texts_[text];
       if (!shown.text) shown = {text, {}, false};
-      const bool visible = text->isActiveAndEnabled() && !text->text.empty();
+      const auto* rt = text->rectTransform();
+      const bool visible = text->isActiveAndEnabled() && !text->text.empty() && !(rt && RectMask::ClipsAway(*rt));
       if (visible && (!shown.visible || shown.value != text->text))
         Log::Info(std::string(launch_texts::kScreenText) + PathOf(text->transform()) + ": " + OneLine(text->text));
       shown.visible = visible;

@@ -1,8 +1,8 @@
 #pragma once
 // Follows what the screen shows, so that a run without a window can be watched and answered
-// from outside: logs, one line each, a text that becomes visible or changes while visible and
-// the retry screen shown or hidden; taps the retry button a while after the retry screen opens,
-// through its click event, as a tap does.
+// from outside: logs, one line each, a text that becomes visible (active, and not wholly clipped
+// away by a RectMask) or changes while visible, and the retry screen shown or hidden; taps the
+// retry button a while after the retry screen opens, through its click event, as a tap does.
 #include <optional>
 #include <string>
 #include <unordered_map>

@@ -33,6 +33,9 @@ inline constexpr std::string_view kReloadSceneNotInBundle = "reload: the scene c
 
 inline constexpr std::string_view kVersionTimeout = "加载manifest_version文件超时，放弃加载，使用包里的版本";
 inline constexpr std::string_view kRefusedAnswer = "Main.DownloadVersionFile: refused the answer of ";
+inline constexpr std::string_view kHashListRefused = "Main.Run: the content is refused: its bundle hash list: ";
+inline constexpr std::string_view kUnverifiedContent =
+    "Main.Run: the content has no bundle hash list: its bundles are trusted on their size alone";
 inline constexpr std::string_view kGameCodeDidNotStart = "Main.Run: the game code did not start: ";
 
 // The player's screen log.

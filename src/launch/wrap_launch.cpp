@@ -4,6 +4,7 @@
 
 #include "launch/loading.h"
 #include "launch/main.h"
+#include "platform/script/bind_enum.h"
 #include "platform/script/host_function.h"
 #include "script/script_runtime_manager.h"
 #include "platform/script/script_class.h"
@@ -11,19 +12,13 @@
 
 namespace hatchway {
 
-template <>
-inline constexpr const char* kScriptEnumName<EnumPLATFORM> = "EnumPLATFORM";
-
 void AddLaunchBindings() {
   auto& bindings = ScriptRuntimeManager::hostBindings;
   if (std::find(bindings.begin(), bindings.end(), &WrapLaunch) == bindings.end()) bindings.push_back(&WrapLaunch);
 }
 
 void WrapLaunch(ScriptDomain& domain) {
-  ScriptClass::Static(domain, "EnumPLATFORM")
-      .Constant("editor", static_cast<lua_Integer>(EnumPLATFORM::editor))
-      .Constant("android", static_cast<lua_Integer>(EnumPLATFORM::android))
-      .Constant("ios", static_cast<lua_Integer>(EnumPLATFORM::ios));
+  BindEnum<EnumPLATFORM>(domain);
   ScriptClass::Static(domain, "Main")
       .Property("zone", StaticGetter<&Main::zone>, StaticSetter<&Main::zone>)
       .Property("lang_country", StaticGetter<&Main::lang_country>, StaticSetter<&Main::lang_country>)

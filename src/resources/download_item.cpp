@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/fail.h"
+#include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
 #include "resources/res_manager.h"
 #include "resources/texts.h"
@@ -54,14 +55,55 @@ std::vector<ResLoadedHandler>& DownloadItem::HandlersFor(const std::string& file
 void DownloadItem::StartRequest(HttpClient& http, int timeoutSeconds) {
   request = http.Get(url);
   request->timeout = timeoutSeconds;
-  if (resItem) request->maxBytes = static_cast<std::uint64_t>(std::max(resItem->size, 0));
-  if (auto first = FirstFile(fileHandlerDict)) request->WriteBodyTo(*first);
+  if (resItem) {
+    request->maxBytes = static_cast<std::uint64_t>(std::max(resItem->size, 0));
+    request->expectedSha256 = resItem->sha256;
+  }
+  if (auto first = FirstFile(fileHandlerDict)) {
+    request->WriteBodyTo(*first);
+    // Only a listed bundle's bytes can be continued: the hash tells a damaged partial.
+    if (resItem && resItem->sha256 && *first == resItem->abFile) request->ResumeWith(ResManager::PartialPath(*resItem));
+  }
   request->SendWebRequest();
 }
 
 bool DownloadItem::Received() const {
   if (request->result() != WebRequestResult::Success) return false;
   return !resItem || request->downloadedBytes() == static_cast<std::uint64_t>(std::max(resItem->size, 0));
+}
+
+void DownloadItem::LogFailedAttempt() const {
+  // Connection and status failures are the caller's to report; a body that came but cannot be
+  // used says why, or the retry screen would be all there is to see.
+  const WebRequestResult result = request->result();
+  if (result == WebRequestResult::ConnectionError || result == WebRequestResult::ProtocolError) return;
+  std::string why = request->error();
+  if (result == WebRequestResult::Success) {
+    why = "received " + std::to_string(request->downloadedBytes()) + " bytes, the manifest lists " +
+          std::to_string(resItem ? resItem->size : 0);
+  }
+  Log::Error(std::string(resources_texts::kDownloadFailed) + url + ": " + why);
+}
+
+// Marks the bundle whose file path now holds the request's body: present when the body is the
+// one its hash list names (then recorded as verified), or when the content has no list.
+void DownloadItem::MarkWritten(const std::string& path) const {
+  const auto bundle = ResManager::FindByFile(path);
+  if (!bundle) return;
+  if (!bundle->sha256) {
+    bundle->abFileExists = true;
+    return;
+  }
+  bundle->abFileExists = request->bodySha256() == bundle->sha256;
+  if (!bundle->abFileExists) return;
+  const auto stamp = StampOf(path);
+  if (!stamp) return;
+  try {
+    ResManager::verified_.Record(bundle->abFileName, *stamp, *bundle->sha256);
+  } catch (const std::exception& e) {
+    // The next start hashes the file once instead.
+    Log::Warning(std::string(kExecuteHandler) + " " + std::string(resources_texts::kCannotRecord) + e.what());
+  }
 }
 
 bool DownloadItem::ExecuteHandler(bool success) {
@@ -74,9 +116,7 @@ bool DownloadItem::ExecuteHandler(bool success) {
       try {
         // Paths are only ever appended, so the first one now is the one the request wrote.
         if (&path != streamed || !request->CommitBodyFile()) WriteFileAtomic(path, request->data());
-        if (EndsWith(path, ".ab")) {
-          if (auto bundle = ResManager::FindByFile(path)) bundle->abFileExists = true;
-        }
+        if (EndsWith(path, ".ab")) MarkWritten(path);
       } catch (const std::exception& e) {
         LogTrace(kExecuteHandler, std::string(resources_texts::kCannotWrite) + path + ": " + e.what());
         result = nullptr;

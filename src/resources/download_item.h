@@ -41,6 +41,9 @@ class DownloadItem {
   // The finished request brought all of it: a success, and for a bundle exactly its size (a
   // shorter body that its server did not announce as such is a cut-off all the same).
   bool Received() const;
+  // An error line for a failed attempt whose body came but could not be used (could not be
+  // written, wrong size, wrong SHA-256).
+  void LogFailedAttempt() const;
 
   // Success: writes each file in turn (atomically) and calls its handlers with the request;
   // a file that cannot be written gives its handlers null instead. Failure: every handler gets
@@ -50,6 +53,9 @@ class DownloadItem {
 
   // Drops the bundle link and every handler.
   void Release();
+
+ private:
+  void MarkWritten(const std::string& path) const;
 };
 
 using DownloadItemPtr = std::shared_ptr<DownloadItem>;

@@ -67,6 +67,7 @@ int DownloadQueue::CompletionPass() {
     }
     // Only a complete transfer is a success; a body that could not be processed is not.
     const bool success = item->Received();
+    if (!success) item->LogFailedAttempt();
     if (!success && ++item->errorCount < maxRetryNum) {
       item->request = nullptr;
       --withRequest_;

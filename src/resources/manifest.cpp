@@ -43,6 +43,11 @@ struct Fault {
 
 Fault At(std::size_t index, std::string message) { return Fault{{index + 1, std::move(message)}}; }
 
+bool IsReserved(std::string_view name) {
+  return name.starts_with(kReservedFolder) &&
+         (name.size() == kReservedFolder.size() || name[kReservedFolder.size()] == '/');
+}
+
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::int32_t Number(std::span<const std::string> lines, std::size_t index, const char* what) {
@@ -114,6 +119,10 @@ Manifest Parse(std::span<const std::string> lines, const ManifestRecordHook& onR
       const std::size_t i = r * kRecordLines;
       if (!IsSafeRelativePath(lines[i])) {
         throw At(i, "bundle file name " + Quoted(lines[i]) + " would leave its folder");
+      }
+      if (IsReserved(lines[i])) {
+        throw At(i, "bundle file name " + Quoted(lines[i]) + " lies in " + Quoted(kReservedFolder) +
+                        ", the catalogue's own folder");
       }
       ResItem& item = *items[r];
       item.abFileName = lines[i];

@@ -8,12 +8,18 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources/name_index.h"
 #include "resources/res_item.h"
 
 namespace hatchway {
+
+// The persistent data folder's entry where the catalogue keeps its own files (the folder's
+// listing, which bundle files were verified, partial downloads): no bundle may be named so or
+// lie below it.
+inline constexpr std::string_view kReservedFolder = ".hatchway";
 
 struct ManifestError {
   std::size_t line;  // counted from 1
@@ -38,7 +44,8 @@ struct Manifest {
 using ManifestRecordHook = std::function<void(ResItem& item, std::size_t record)>;
 
 // Refuses the whole manifest on the first non-numeric size, level or dependency, dependency
-// number that names no record, incomplete last record, or file name that would leave its folder.
+// number that names no record, incomplete last record, or file name that would leave its folder
+// or lies in the reserved folder.
 // Records of one file name all take the dependencies of the last of them.
 Manifest ParseManifest(std::span<const std::string> lines, const ManifestRecordHook& onRecord = nullptr);
 

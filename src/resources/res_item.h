@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bundle/asset_bundle.h"
 #include "platform/core/object.h"
+#include "platform/core/sha256.h"
 
 namespace hatchway {
 
@@ -24,6 +26,9 @@ class ResItem : public Object, public std::enable_shared_from_this<ResItem> {
   // Loaded before this one, in manifest order. Items of one catalogue, which owns them all
   // (dependencies may form cycles, so they are not owners).
   std::vector<ResItem*> depResItemList;
+  // From the signed hash list; unset for content without one. A set one is the only content of
+  // the bundle's file that counts as the bundle.
+  std::optional<Sha256Digest> sha256;
 
   // Set when the catalogue is built; fixed afterwards.
   std::string abUrl;
@@ -38,6 +43,7 @@ class ResItem : public Object, public std::enable_shared_from_this<ResItem> {
   friend class ResManager;
   friend class DownloadQueue;
   std::size_t urlHash_ = 0;  // of abUrl, kept by the progress update; 0 when not known yet
+  bool refetchedUnopened_ = false;  // its file could not be opened and was let go for a new fetch
 };
 
 }  // namespace hatchway

@@ -14,6 +14,7 @@ void ResManager::Reset() {
   resourcesPathDict.clear();
   ABresourcesPathDict.clear();
   byName_.clear();
+  verified_.Clear();
   streamingFolder_.reset();
   persistentFolder_.reset();
   dataFolder_.reset();

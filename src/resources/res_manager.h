@@ -15,11 +15,14 @@
 #include "resources/download_item.h"
 #include "resources/download_item_list.h"
 #include "resources/download_queue.h"
+#include "resources/manifest.h"
 #include "resources/name_index.h"
 #include "resources/res_async_result.h"
 #include "resources/res_dict.h"
 #include "resources/res_item.h"
 #include "resources/res_loaded_handler.h"
+#include "resources/verified_bundles.h"
+#include "platform/storage/bundle_hash_list.h"
 
 namespace hatchway {
 
@@ -29,9 +32,11 @@ class ResManager {
   static constexpr const char* RESOURCES_PATH = "Resources/";
   static constexpr int maxDownload = DownloadQueue::maxDownload;
   static constexpr int maxRetryNum = DownloadQueue::maxRetryNum;
-  // The folder below the persistent data folder where the catalogue keeps its listing of that
-  // folder between runs. A manifest line holds no line feed, so no bundle is named like it.
-  static constexpr std::string_view listingCacheFolder = ".listing\ncache";
+  // The folder below the persistent data folder where the catalogue keeps its own files between
+  // runs: the folder's listing, which bundle files were verified. The manifest may not name it.
+  static constexpr std::string_view keptFolder = kReservedFolder;
+  // Where earlier builds kept the listing; moved to keptFolder when found.
+  static constexpr std::string_view oldListingFolder = ".listing\ncache";
   // A manifest's name starts with this, in the package data folder and the persistent one.
   static constexpr std::string_view manifestNamePrefix = "res/manifest_";
 
@@ -47,10 +52,13 @@ class ResManager {
   static inline std::unordered_map<std::string, std::string> ABresourcesPathDict;
 
   // Builds the catalogue from the manifest lines. With no server nothing happens (not bundle
-  // mode). A malformed manifest is refused with an error line naming its line: then nothing is
-  // stored, the state stays as it was, and the result is false.
+  // mode). A malformed manifest, or a hash list that does not match it, is refused with an error
+  // line: then nothing is stored, the state stays as it was, and the result is false. With a
+  // hash list (its signature checked) a bundle file counts as present only when it is the
+  // listed one: verified when it was written, or hashed now when it changed since.
   static bool PrepareForAb(std::optional<std::string> httpUrl, const std::vector<std::string>& manifestLineAry,
-                           const std::vector<std::string>& streamingAssetsFileList);
+                           const std::vector<std::string>& streamingAssetsFileList,
+                           const BundleHashList* hashes = nullptr);
   // A whole catalogue, taken out so that another can be built in its place and the first put
   // back if the other cannot be used (a development build's reload of new content).
   struct Catalogue {
@@ -134,11 +142,14 @@ class ResManager {
   static ResItemPtr FindByFile(const std::string& file) { return FirstWith(file, &ResItem::abFile); }
   static ResItemPtr FirstWith(const std::string& value, std::string ResItem::*field);
   static ResItem* GetResItemByLoadAB(const std::string& path);
+  // Where the bytes of an interrupted download of the bundle are kept, in the kept folder.
+  static std::string PartialPath(const ResItem& item);
 
   static Routine OnFrame();
 
   // File name (a view of its first item's abFileName) to that item's position in resItemList.
   static inline NameIndex byName_;
+  static inline VerifiedBundles verified_;
   static inline std::optional<std::string> streamingFolder_, persistentFolder_, dataFolder_;
   static inline RoutineHandle onFrame_;
 };

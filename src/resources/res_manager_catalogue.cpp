@@ -9,6 +9,7 @@
 #include "platform/core/fail.h"
 #include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
+#include "platform/core/sha256.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/paths.h"
 #include "platform/storage/atomic_file.h"
@@ -35,10 +36,22 @@ bool MayBeTempFile(std::string_view relative) {
   return name.starts_with('.') && name.ends_with(".part");
 }
 
+// Earlier builds kept the listing in a folder whose name holds a line feed: it becomes the kept
+// folder, or goes when that exists already.
+void MoveOldListing(const fs::path& persistent) {
+  const fs::path old = persistent / ResManager::oldListingFolder;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(old, ec))) return;
+  const fs::path kept = persistent / ResManager::keptFolder;
+  if (!fs::exists(fs::symlink_status(kept, ec))) fs::rename(old, kept, ec);
+  if (ec || fs::exists(fs::symlink_status(old, ec))) fs::remove_all(old, ec);
+}
+
 // One listing of the folder instead of a look at the disk per bundle. Temporary files of
 // writes cut short by a killed process are removed; they never count as a bundle.
 SizedListing ListBundleFiles(const fs::path& persistent) {
-  SizedListing listing = ListFilesWithSizes(persistent, ResManager::listingCacheFolder);
+  MoveOldListing(persistent);
+  SizedListing listing = ListFilesWithSizes(persistent, ResManager::keptFolder);
   auto& files = listing.files;
   if (std::any_of(files.begin(), files.end(), [](const ListedFile& f) { return MayBeTempFile(f.path); })) {
     RemoveStaleTempFiles(persistent);
@@ -55,10 +68,79 @@ constexpr std::size_t kFilesPerPiece = 4096;
 
 bool KeptConversion(const std::string& path) { return path.find("Common") != std::string::npos; }
 
+constexpr std::string_view kVerifiedFile = "verified";
+
+// The manifest text is its lines joined by line feeds again.
+Sha256Digest ManifestDigest(const std::vector<std::string>& lines) {
+  Sha256 hash;
+  static constexpr std::uint8_t kFeed = '\n';
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) hash.Update({&kFeed, 1});
+    hash.Update({reinterpret_cast<const std::uint8_t*>(lines[i].data()), lines[i].size()});
+  }
+  return hash.Final();
+}
+
+// Gives each item its listed digest; what does not match the manifest, or nothing.
+std::optional<std::string> ApplyHashes(const BundleHashList& hashes, const std::vector<std::string>& lines,
+                                       std::vector<ResItemPtr>& items) {
+  if (hashes.manifest != ManifestDigest(lines)) return "the hash list is of another manifest";
+  if (hashes.bundles.size() != items.size()) {
+    return "the hash list has " + std::to_string(hashes.bundles.size()) + " records, the manifest " +
+           std::to_string(items.size());
+  }
+  for (std::size_t r = 0; r < items.size(); ++r) {
+    const BundleHash& listed = hashes.bundles[r];
+    ResItem& item = *items[r];
+    if (listed.name != item.abFileName || listed.size != static_cast<std::uint64_t>(std::max(item.size, 0))) {
+      return "hash list record " + std::to_string(r) + " (\"" + listed.name + "\", " + std::to_string(listed.size) +
+             " bytes) is not the manifest's (\"" + item.abFileName + "\", " + std::to_string(item.size) + " bytes)";
+    }
+    item.sha256 = listed.sha256;
+  }
+  return std::nullopt;
+}
+
+// A listed file of the right size is the bundle when it was verified and has not changed since,
+// or when it hashes to the listed digest now (then it is recorded). Files are read only for the
+// second; several at once.
+void VerifyPresent(std::vector<ResItemPtr>& items, std::vector<std::size_t>& candidates, VerifiedBundles& verified) {
+  std::vector<std::optional<FileStamp>> hashedNow(candidates.size());
+  ParallelFor(candidates.size(), 64, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t c = from; c < to; ++c) {
+      ResItem& item = *items[candidates[c]];
+      const auto stamp = StampOf(item.abFile);
+      if (!stamp || stamp->size != static_cast<std::uint64_t>(item.size)) continue;
+      if (verified.Trusted(item.abFileName, *stamp, *item.sha256)) {
+        item.abFileExists = true;
+        continue;
+      }
+      try {
+        if (Sha256OfFile(item.abFile) != *item.sha256 || StampOf(item.abFile) != stamp) continue;
+      } catch (const std::exception&) {
+        continue;
+      }
+      item.abFileExists = true;
+      hashedNow[c] = stamp;
+    }
+  });
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    if (!hashedNow[c]) continue;
+    const ResItem& item = *items[candidates[c]];
+    try {
+      verified.Record(item.abFileName, *hashedNow[c], *item.sha256);
+    } catch (const std::exception& e) {
+      Log::Warning(std::string(kPrepareForAb) + " " + std::string(resources_texts::kCannotRecord) + e.what());
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<std::string>& manifestLineAry,
-                              const std::vector<std::string>& streamingAssetsFileList) {
+                              const std::vector<std::string>& streamingAssetsFileList,
+                              const BundleHashList* hashes) {
   if (!url) {
     httpUrl.reset();
     return true;
@@ -103,6 +185,10 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   HW_FAIL_COND_V(manifest.error, false, kPrepareForAb,
                  std::string(resources_texts::kManifestLine) + std::to_string(manifest.error->line) + ": " +
                      manifest.error->message);
+  if (hashes) {
+    const auto mismatch = ApplyHashes(*hashes, manifestLineAry, manifest.items);
+    HW_FAIL_COND_V(mismatch, false, kPrepareForAb, *mismatch);
+  }
   // abFile is the folder joined with the name, so it equals a listed file's full path exactly
   // when the relative names are equal: one lookup per file finds the first record of its name
   // (files differ, so no two find the same record), and none is needed per record. A file of
@@ -111,6 +197,8 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
   const NameIndex& firstOfName = manifest.firstOfName;
   // Only needed for the later records of a repeated name, which are not looked up.
   std::vector<std::int64_t> listedSize(manifest.repeatedNames ? items.size() : 0, kNotListed);
+  // Items with a digest whose file is listed at their size: checked below, not taken on trust.
+  std::vector<char> toVerify(hashes ? items.size() : 0, 0);
   ParallelFor(files.size(), kFilesPerPiece, [&](std::size_t, std::size_t from, std::size_t to) {
     // The index is far larger than a cache, and so are the names it points to: each file's slot
     // is fetched kAhead files ahead of its lookup, and the name in that slot half as far ahead.
@@ -131,13 +219,36 @@ bool ResManager::PrepareForAb(std::optional<std::string> url, const std::vector<
       if (at == NameIndex::npos) continue;
       ResItem& item = *items[at];
       // A shipped one is present already, whatever is on disk.
-      if (static_cast<std::int64_t>(files[f].size) == item.size) item.abFileExists = true;
+      if (static_cast<std::int64_t>(files[f].size) == item.size && !item.abFileExists) {
+        if (item.sha256) {
+          toVerify[at] = 1;
+        } else {
+          item.abFileExists = true;
+        }
+      }
       if (!listedSize.empty()) listedSize[at] = static_cast<std::int64_t>(files[f].size);
     }
   });
   for (std::size_t r = 0; !listedSize.empty() && r < items.size(); ++r) {
     const std::size_t first = firstOfName.Find(items[r]->abFileName);
-    if (first != r && listedSize[first] == items[r]->size) items[r]->abFileExists = true;
+    if (first == r || listedSize[first] != items[r]->size || items[r]->abFileExists) continue;
+    if (items[r]->sha256) {
+      toVerify[r] = 1;
+    } else {
+      items[r]->abFileExists = true;
+    }
+  }
+  if (hashes) {
+    std::vector<std::size_t> candidates;
+    for (std::size_t r = 0; r < toVerify.size(); ++r)
+      if (toVerify[r]) candidates.push_back(r);
+    verified_.Open(persistent / keptFolder / kVerifiedFile);
+    VerifyPresent(items, candidates, verified_);
+    try {
+      verified_.Compact();
+    } catch (const std::exception& e) {
+      Log::Warning(std::string(kPrepareForAb) + " " + std::string(resources_texts::kCannotRecord) + e.what());
+    }
   }
 
   const std::size_t offset = resItemList.size();

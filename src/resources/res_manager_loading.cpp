@@ -4,6 +4,7 @@
 #include "platform/bundle/scene_asset.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/storage/free_space.h"
 #include "resources/res_manager.h"
 #include "resources/texts.h"
 #include "services/coroutine_manager.h"
@@ -12,10 +13,12 @@ namespace hatchway {
 
 namespace {
 
-// Quietly: a dependency's failure is not reported, the asset's own bundle has its one line.
-void LoadBundle(ResItem& item) {
+// Quietly: a dependency's failure is not reported, the asset's own bundle has its lines.
+// Returns why it failed.
+std::string LoadBundle(ResItem& item) {
   std::string why;
   item.assetBundle = AssetBundle::LoadFromFile(item.abFile, &why);
+  return why;
 }
 
 Routine LoadSceneThenCall(std::string name, ResLoadedHandler handler) {
@@ -35,8 +38,16 @@ ResItem* ResManager::GetResItemByLoadAB(const std::string& path) {
   for (ResItem* dep : item.depResItemList) {
     if (!dep->assetBundle) LoadBundle(*dep);
   }
-  LoadBundle(item);
-  if (!item.assetBundle) Log::Error(std::string(resources_texts::kAssetBundleLoadFailed) + item.abFile);
+  const std::string why = LoadBundle(item);
+  if (item.assetBundle) return &item;
+  Log::Error(std::string(resources_texts::kAssetBundleLoadFailed) + item.abFile);
+  Log::Error(why);
+  // A downloaded file that was there but cannot be opened (damaged on the device, or a server's
+  // bad bundle) is fetched again by the next load, once a run; a packaged one cannot be.
+  if (item.abFileExists && !item.refetchedUnopened_ && item.abFile == GetPersistentPath(item.abFileName)) {
+    item.refetchedUnopened_ = true;
+    item.abFileExists = false;
+  }
   return &item;
 }
 
@@ -107,11 +118,23 @@ ResAsyncResultPtr ResManager::LoadAbForGame() {
     result->isLoading = false;
     result->obj = MakeBox(!state->error);
   });
+  std::uint64_t needed = 0;
   for (const auto& item : resItemList) {
     if (item->level == 3 || item->abFileExists) continue;
     result->resItemList->push_back(item);
-    Download(item->abUrl, item->abFile, completion, -1);
+    needed += static_cast<std::uint64_t>(std::max(item->size, 0));
   }
+  // Refused before a byte is written, rather than a disk filled halfway.
+  const std::string folder = GetPersistentPath("");
+  const std::optional<std::uint64_t> free = FreeSpace(Engine::Current().app.persistentDataPath);
+  if (free && *free < needed) {
+    Log::Error(std::string(resources_texts::kNoRoom) + folder + ": " + std::to_string(needed) + " bytes needed, " +
+               std::to_string(*free) + " bytes free");
+    result->isLoading = false;
+    result->obj = MakeBox(false);
+    return result;
+  }
+  for (const auto& item : *result->resItemList) Download(item->abUrl, item->abFile, completion, -1);
   state->total = result->resItemList->size();
   result->isLoading = state->total > 0;
   if (state->total == 0) result->obj = MakeBox(true);

@@ -9,8 +9,11 @@ inline constexpr std::string_view kAssetBundleLoadFailed = "assetBundle加载异
 
 inline constexpr std::string_view kHandlerFailed = "handler failed";
 inline constexpr std::string_view kCannotWrite = "cannot write ";
+inline constexpr std::string_view kDownloadFailed = "ResManager.Download failed: ";  // + URL + ": " + why
 inline constexpr std::string_view kCannotList = "cannot list ";
 inline constexpr std::string_view kCannotKeepListing = "cannot keep the listing of ";
 inline constexpr std::string_view kManifestLine = "manifest line ";
+inline constexpr std::string_view kNoRoom = "ResManager.LoadAbForGame: not enough free space in ";
+inline constexpr std::string_view kCannotRecord = "cannot record verified bundles: ";
 
 }  // namespace hatchway::resources_texts

@@ -57,7 +57,8 @@ void LoadScene(std::string path, OptionalCallback<void(ObjectPtr)> handler) { Re
 bool IsSystemFile(std::string_view relative) {
   const std::string_view first = relative.substr(0, relative.find('/'));
   for (std::string_view own :
-       {std::string_view(kEventsLogFileName), std::string_view(kFolderLockFileName), ResManager::listingCacheFolder}) {
+       {std::string_view(kEventsLogFileName), std::string_view(kFolderLockFileName), ResManager::keptFolder,
+        ResManager::oldListingFolder}) {
     if (first == own) return true;
   }
   // Also SQLite's journal, write-ahead log and shared memory beside the database, and a broken

@@ -43,7 +43,7 @@ int AddComponent(lua_State* L) {
   NewScriptObject(L, 2);  // at 3, its constructor not run
   // The engine runs the creation hook now, while the adaptor carries nothing yet.
   auto* adaptor = obj.AddComponent<ScriptComponent>();
-  adaptor->SetScriptObject(std::make_shared<ScriptObject>(L, 3), &ScriptDomain::From(L));
+  adaptor->SetScriptObject(std::make_shared<ScriptObject>(L, 3), DomainHandle(ScriptDomain::From(L)));
   PushComponent(L, adaptor);
   SetHostCounterpart(L, 3);
   adaptor->Awake();
@@ -77,8 +77,8 @@ int Of(lua_State* L) {
 
 }  // namespace
 
-const lua_CFunction AddComponentRedirection = &Bound<AddComponent>;
-const lua_CFunction GetComponentRedirection = &Bound<GetComponent>;
+const HostBinding AddComponentRedirection = Bound<AddComponent>;
+const HostBinding GetComponentRedirection = Bound<GetComponent>;
 
 void WrapScriptComponents(ScriptDomain& domain) {
   HostTypes::Register<ScriptComponent>("ScriptComponent", &HostTypes::Of<Component>());

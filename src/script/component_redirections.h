@@ -7,14 +7,14 @@
 //   obj:AddComponent("Button")                  -- a host component, from the engine
 //
 // A missing, foreign or destroyed receiver raises a null-reference error into the script.
-#include <lua.hpp>
+#include "platform/script/lua_boundary.h"
 
 namespace hatchway {
 
 class ScriptDomain;
 
-extern const lua_CFunction AddComponentRedirection;
-extern const lua_CFunction GetComponentRedirection;
+extern const HostBinding AddComponentRedirection;
+extern const HostBinding GetComponentRedirection;
 
 // The component adaptor's host type and `Component.Of(scriptObject)`, the adaptor that carries it.
 void WrapScriptComponents(ScriptDomain& domain);

@@ -46,7 +46,7 @@ std::string Shape() {
 
 void VerifyModule(const std::vector<std::uint8_t>& module, const std::optional<std::vector<std::uint8_t>>& signature) {
   if (!signature) throw ScriptError(std::string("the code module is not signed: no ") + ScriptRuntimeManager::dllSignaturePath);
-  const ModuleSignature key(ScriptRuntimeManager::modulePublicKey.value_or(kModulePublicKeyPem));
+  const ModuleSignature key(ScriptRuntimeManager::ModulePublicKey());
   if (!key.Verify(module, *signature)) {
     throw ScriptError(std::string("the code module's signature is wrong: ") + ScriptRuntimeManager::dllPath +
                       " does not match " + ScriptRuntimeManager::dllSignaturePath);
@@ -61,6 +61,8 @@ bool IsBytecode(const std::vector<std::uint8_t>& module) {
 }  // namespace
 
 bool ScriptRuntimeManager::allowBytecode = HATCHWAY_ALLOW_BYTECODE;
+
+std::string ScriptRuntimeManager::ModulePublicKey() { return modulePublicKey.value_or(kModulePublicKeyPem); }
 
 void ScriptRuntimeManager::Init(const std::string& startupFunc) {
   LoadDomain();

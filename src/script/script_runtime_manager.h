@@ -27,6 +27,8 @@ class ScriptRuntimeManager {
   // The Ed25519 public key (PEM) the module must be signed for; nullopt means the one the player
   // was built with (HATCHWAY_MODULE_PUBLIC_KEY).
   static inline std::optional<std::string> modulePublicKey;
+  // modulePublicKey, or the build's. The bundle hash list is signed with the same key.
+  static std::string ModulePublicKey();
   // Whether a signed module may be precompiled bytecode: a signature says who made a module, not
   // that its bytecode is sound, and Lua does not check bytecode. The build setting
   // HATCHWAY_ALLOW_BYTECODE (off by default).

@@ -7,15 +7,6 @@
 
 namespace hatchway {
 
-template <>
-inline constexpr const char* kScriptEnumName<InitializationFailureReason> = "InitializationFailureReason";
-template <>
-inline constexpr const char* kScriptEnumName<PurchaseFailureReason> = "PurchaseFailureReason";
-template <>
-inline constexpr const char* kScriptEnumName<PurchaseProcessingResult> = "PurchaseProcessingResult";
-template <>
-inline constexpr const char* kScriptEnumName<ProductType> = "ProductType";
-
 // Named, so a callback taking one has the shape "Action<Product>".
 template <>
 struct ScriptValue<ProductPtr> {

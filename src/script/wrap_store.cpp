@@ -1,9 +1,9 @@
 #include "script/wrap_store.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "platform/engine/engine.h"
+#include "platform/script/bind_enum.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_delegate.h"
@@ -15,12 +15,6 @@
 namespace hatchway {
 
 namespace {
-
-template <class E>
-void BindEnum(ScriptDomain& domain, std::initializer_list<std::pair<const char*, E>> values) {
-  auto c = ScriptClass::Static(domain, kScriptEnumName<E>);
-  for (const auto& [name, value] : values) c.Constant(name, static_cast<lua_Integer>(value));
-}
 
 PurchasingService& Store(const char* call) {
   if (!Engine::Current().services.purchasing) throw ScriptError(std::string(call) + ": no purchasing service");
@@ -94,23 +88,10 @@ int Products(lua_State* L) {
 }  // namespace
 
 void WrapStore(ScriptDomain& domain) {
-  using IR = InitializationFailureReason;
-  BindEnum<IR>(domain, {{"PurchasingUnavailable", IR::PurchasingUnavailable},
-                        {"NoProductsAvailable", IR::NoProductsAvailable},
-                        {"AppNotKnown", IR::AppNotKnown}});
-  using PR = PurchaseFailureReason;
-  BindEnum<PR>(domain, {{"PurchasingUnavailable", PR::PurchasingUnavailable},
-                        {"ExistingPurchasePending", PR::ExistingPurchasePending},
-                        {"ProductUnavailable", PR::ProductUnavailable},
-                        {"SignatureInvalid", PR::SignatureInvalid},
-                        {"UserCancelled", PR::UserCancelled},
-                        {"PaymentDeclined", PR::PaymentDeclined},
-                        {"DuplicateTransaction", PR::DuplicateTransaction},
-                        {"Unknown", PR::Unknown}});
-  using R = PurchaseProcessingResult;
-  BindEnum<R>(domain, {{"Complete", R::Complete}, {"Pending", R::Pending}});
-  using T = ProductType;
-  BindEnum<T>(domain, {{"Consumable", T::Consumable}, {"NonConsumable", T::NonConsumable}, {"Subscription", T::Subscription}});
+  BindEnum<InitializationFailureReason>(domain);
+  BindEnum<PurchaseFailureReason>(domain);
+  BindEnum<PurchaseProcessingResult>(domain);
+  BindEnum<ProductType>(domain);
 
   const HostType& object = HostTypes::Of<Object>();
   HostTypes::Register<StoreListener>(StoreListenerAdapter::kBaseType, &object);

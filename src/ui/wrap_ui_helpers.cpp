@@ -70,6 +70,8 @@ int Plain(lua_State* L) {
 }
 
 int Clone(lua_State* L) {
+  if (const HostRef* ref = ToHostRef(L, 1); ref && ref->type->name == "Prefab")
+    throw ScriptError("TransformUtils.Clone copies a node; a prefab is made with SceneObject.Instantiate(prefab, parent)");
   const auto name = Check<std::optional<std::string>>(L, 2);
   PushComponent(L, TransformUtils::Clone(Node(L), name ? name->c_str() : nullptr));
   return 1;

@@ -161,7 +161,9 @@ TEST(Reload, NewTextAndCodeAreOnScreenInPlaceAndABrokenModuleLeavesTheGameRunnin
   EXPECT_TRUE(run.WaitFor(": Status two", 5s)) << run.all();
   std::vector<std::string> fetched = FetchedSince(server, seen);
   EXPECT_EQ(std::count(fetched.begin(), fetched.end(), "/res/manifest_2.dat"), 1);
+  EXPECT_EQ(std::count(fetched.begin(), fetched.end(), "/res/manifest_2.hashes"), 1) << "checked as the boot checks";
   std::erase(fetched, "/res/manifest_2.dat");
+  std::erase(fetched, "/res/manifest_2.hashes");
   EXPECT_EQ(std::set<std::string>(fetched.begin(), fetched.end()), changed);
   EXPECT_EQ(fetched.size(), changed.size());
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -32,7 +33,7 @@ std::vector<std::string> Paths(const std::vector<std::string>& requests) {
 
 const std::regex kVersionPath("/rs_[0-9a-f]{32}_re/1\\.0\\.dat");
 
-TEST(ServedBootTest, FreshBootFetchesManifestAndTheGamesBundlesThenASecondBootOnlyVersionAndManifest) {
+TEST(ServedBootTest, FreshBootFetchesManifestAndTheGamesBundlesThenASecondBootOnlyVersionManifestAndHashList) {
   const auto& content = PackedContent::Demo();
   ServeProcess serve(content.content());
   PlayerFolders player(content);
@@ -55,15 +56,37 @@ TEST(ServedBootTest, FreshBootFetchesManifestAndTheGamesBundlesThenASecondBootOn
   ASSERT_FALSE(paths.empty());
   EXPECT_TRUE(std::regex_match(paths.front(), kVersionPath)) << paths.front();
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/res/manifest_1.dat"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/res/manifest_1.hashes"), 1);
   const std::size_t firstCount = paths.size();
-  EXPECT_EQ(firstCount, 2 + content.bundlesForGame.size());
+  EXPECT_EQ(firstCount, 3 + content.bundlesForGame.size());
 
   BootRun second = player.Boot();
   ASSERT_TRUE(second.reachedScript()) << second.out << second.err;
   paths = Paths(serve.Requests());
-  ASSERT_EQ(paths.size(), firstCount + 2);
+  ASSERT_EQ(paths.size(), firstCount + 3);
   EXPECT_TRUE(std::regex_match(paths[firstCount], kVersionPath)) << paths[firstCount];
   EXPECT_EQ(paths[firstCount + 1], "/res/manifest_1.dat");
+  EXPECT_EQ(paths[firstCount + 2], "/res/manifest_1.hashes");
+}
+
+TEST(ServedBootTest, ABundleFileReplacedOnTheDeviceBySameSizedBytesIsNotTrustedAndFetchedAgain) {
+  const auto& content = PackedContent::Demo();
+  ServeProcess serve(content.content());
+  PlayerFolders player(content);
+  player.ListServers({serve.url()});
+  ASSERT_TRUE(player.Boot().reachedScript());
+  const std::string name = content.bundlesForGame.front();
+  std::string bytes = ReadText(player.persistent() / name);
+  bytes[bytes.size() / 2] ^= 1;
+  std::ofstream(player.persistent() / name, std::ios::binary | std::ios::trunc) << bytes;
+  const std::size_t asked = Paths(serve.Requests()).size();
+
+  BootRun run = player.Boot();
+  ASSERT_TRUE(run.reachedScript()) << run.out << run.err;
+  const auto paths = Paths(serve.Requests());
+  EXPECT_EQ(std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(asked) + 3, paths.end()),
+            std::vector<std::string>{"/" + name});
+  EXPECT_TRUE(player.BundlesUnlikeServed().empty());
 }
 
 TEST(ServedBootTest, FreshBootFromNginxWithTheProductionConfiguration) {

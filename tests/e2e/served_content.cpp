@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "integration/file_text.h"
+#include "support/signing_key.h"
 
 namespace hatchway::test {
 namespace {
@@ -57,6 +58,11 @@ const PackedContent& PackedContent::DemoSignedWithAnotherKey() {
   return foreign;
 }
 
+const PackedContent& PackedContent::DemoWithA50MiBBundle() {
+  static const PackedContent huge(Kind::HugeBundle);
+  return huge;
+}
+
 const PackedContent& PackedContent::DemoWhoseInitNeverEnds() {
   static const PackedContent endless(Kind::EndlessInit);
   return endless;
@@ -65,9 +71,18 @@ const PackedContent& PackedContent::DemoWhoseInitNeverEnds() {
 PackedContent::PackedContent(Kind kind) {
   fs::path resources = kSource / "demo/content/resources";
   auto layout = nlohmann::json::parse(ReadText(kSource / "demo/content/layout.json"));
-  if (kind == Kind::LargeBundles) {
+  if (kind == Kind::LargeBundles || kind == Kind::HugeBundle) {
     fs::copy(resources, dir_ / "resources", fs::copy_options::recursive);
     resources = dir_ / "resources";
+  }
+  if (kind == Kind::HugeBundle) {
+    std::mt19937_64 random(11);
+    std::string bytes(50 << 20, '\0');
+    for (auto& c : bytes) c = static_cast<char>(random());
+    dir_.Write("resources/huge/huge.bin", bytes);
+    layout["bundles"].push_back({{"name", "huge.ab"}, {"level", 0}, {"assets", {"huge/huge.bin"}}});
+  }
+  if (kind == Kind::LargeBundles) {
     std::mt19937_64 random(7);
     for (const char* name : {"a", "b", "c"}) {
       std::string bytes(6 << 20, '\0');
@@ -97,6 +112,12 @@ PackedContent::PackedContent(Kind kind) {
               (dir_ / "out").string(), "--version", "1", "--app-version", "1.0", "--sign-key",
               key.string(), "--server", kPlaceholder},
              dir_);
+  if (kind == Kind::AnotherKey) {
+    // The content as the build trusts it, with only the module signed for another key.
+    const fs::path list = dir_ / "out/content/res/manifest_1.hashes";
+    dir_.Write("out/content/res/manifest_1.hashes", SigningKey(kSource / "build/dev-key/module.pem").Resigned(ReadText(list)));
+    fs::copy_file(list, dir_ / "out/package/res/manifest_1.hashes", fs::copy_options::overwrite_existing);
+  }
 }
 
 ServeProcess::ServeProcess(const fs::path& content, std::vector<std::string> switches, int port) {
@@ -218,6 +239,15 @@ void PlayerFolders::BootAndKill(std::chrono::microseconds delay) const {
   ChildProcess p(PlayerArgs({}), dir_ / "player.err");
   std::this_thread::sleep_for(delay);
   p.Stop(SIGKILL, 5s);
+}
+
+bool PlayerFolders::BootAndKillWhen(const std::function<bool()>& ready, std::chrono::seconds limit) const {
+  ChildProcess p(PlayerArgs({}), dir_ / "player.err");
+  const auto end = std::chrono::steady_clock::now() + limit;
+  bool held = false;
+  while (!(held = ready()) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+  p.Stop(SIGKILL, 5s);
+  return held;
 }
 
 std::vector<std::string> PlayerFolders::PresentBundles() const {

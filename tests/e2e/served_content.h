@@ -4,6 +4,7 @@
 // folder of its own until the script step, a time limit or a kill.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class PackedContent {
   static const PackedContent& DemoWithLargeBundles();
   // The demo's game code module signed with a key of its own, not the one the player trusts.
   static const PackedContent& DemoSignedWithAnotherKey();
+  // One more level-0 bundle, huge.ab, of 50 MiB that do not compress: for cut transfers.
+  static const PackedContent& DemoWithA50MiBBundle();
   // The demo with game code whose MainManager.Init says "MainManager: looping" and never returns.
   static const PackedContent& DemoWhoseInitNeverEnds();
 
@@ -31,7 +34,7 @@ class PackedContent {
   std::vector<std::string> bundlesForGame;
 
  private:
-  enum class Kind { Demo, LargeBundles, AnotherKey, EndlessInit };
+  enum class Kind { Demo, LargeBundles, AnotherKey, HugeBundle, EndlessInit };
   explicit PackedContent(Kind kind);
   TempDir dir_;
 };
@@ -89,6 +92,9 @@ class PlayerFolders {
                           std::chrono::seconds limit = std::chrono::seconds(20)) const;
   // Starts a boot and sends SIGKILL after delay.
   void BootAndKill(std::chrono::microseconds delay) const;
+  // Starts a boot and sends SIGKILL once ready() holds (looked at every few milliseconds), or
+  // after limit; whether ready() held.
+  bool BootAndKillWhen(const std::function<bool()>& ready, std::chrono::seconds limit = std::chrono::seconds(30)) const;
 
   // Every bundle of the persistent folder that the catalogue would count as present is the
   // served file byte for byte; returns the names that are not.

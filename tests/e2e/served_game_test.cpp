@@ -13,6 +13,7 @@
 
 #include "e2e/served_content.h"
 #include "integration/file_text.h"
+#include "support/signing_key.h"
 
 namespace hatchway::test {
 namespace {
@@ -60,6 +61,8 @@ struct ForeignModule {
   const PackedContent& (*content)();
   std::function<void(const fs::path& servedContent)> change;  // applied to a copy of the served folder
   std::vector<std::string> build;                             // player options of the kind of build
+  const char* refusal;                                         // the error line, at its start
+  bool reachesScript;  // the module's own check refuses it, not the bundle's hash
 };
 
 void PrintTo(const ForeignModule& m, std::ostream* os) { *os << m.name; }
@@ -77,9 +80,9 @@ TEST_P(ServedForeignModuleTest, NeverRunsLeavesTheRetryScreenUpWithAnErrorLineAn
 
   BootRun run = player.Play(3, c.build);
   ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.out << run.err;
-  EXPECT_TRUE(run.reachedScript()) << run.out << run.err;
+  EXPECT_EQ(run.reachedScript(), c.reachesScript) << run.out << run.err;
   EXPECT_EQ(At(run, "MainManager:"), std::string::npos) << "no line of the game code\n" << run.out;
-  EXPECT_NE(run.err.find("Main.Run: the game code did not start: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
   EXPECT_TRUE(run.showedRetry()) << run.out;
   EXPECT_NE(At(run, "screen text LoadingCanvas/Loading/TextError: "), std::string::npos) << run.out;
 
@@ -98,11 +101,49 @@ void ChangeAByteOfTheModuleBundle(const fs::path& served) {
   std::ofstream(served / "code.ab", std::ios::binary) << bytes;
 }
 
+const fs::path kDevKey = fs::path(HATCHWAY_SOURCE_DIR) / "build/dev-key/module.pem";
+
+void ChangeHashList(const fs::path& served, const std::function<std::string(std::string)>& change) {
+  const fs::path list = served / "res/manifest_1.hashes";
+  const std::string text = change(ReadText(list));
+  std::ofstream(list, std::ios::binary | std::ios::trunc) << text;
+}
+
+void RemoveHashList(const fs::path& served) { fs::remove(served / "res/manifest_1.hashes"); }
+
+void RemoveHashListSignature(const fs::path& served) {
+  ChangeHashList(served, [](std::string text) { return text.substr(0, text.find("signature ")); });
+}
+
+void SignHashListWithAnotherKey(const fs::path& served) {
+  ChangeHashList(served, [](std::string text) { return SigningKey().Resigned(text); });
+}
+
+// Signed with the build's key, for a manifest other than the one served.
+void HashListOfAnotherManifest(const fs::path& served) {
+  ChangeHashList(served, [](std::string text) {
+    const std::size_t at = text.find("manifest ") + 9;
+    text[at] = text[at] == '0' ? '1' : '0';
+    return SigningKey(kDevKey).Resigned(text);
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modules, ServedForeignModuleTest,
-    ::testing::Values(ForeignModule{"SignedWithAnotherKey", &PackedContent::DemoSignedWithAnotherKey, {}, {}},
+    ::testing::Values(ForeignModule{"SignedWithAnotherKey", &PackedContent::DemoSignedWithAnotherKey, {}, {},
+                                    "Main.Run: the game code did not start: ", true},
+                      // Of the same size: only its hash tells it apart.
                       ForeignModule{"AByteChangedOnTheServerInAReleaseBuild", &PackedContent::Demo,
-                                    ChangeAByteOfTheModuleBundle, {"--platform", "android", "--package", "com.x.game"}}),
+                                    ChangeAByteOfTheModuleBundle, {"--platform", "android", "--package", "com.x.game"},
+                                    "/code.ab: the body's SHA-256 ", false},
+                      ForeignModule{"HashListMissing", &PackedContent::Demo, RemoveHashList, {},
+                                    "its bundle hash list: there is none beside the manifest", false},
+                      ForeignModule{"HashListUnsigned", &PackedContent::Demo, RemoveHashListSignature, {},
+                                    "its bundle hash list: line 7: unsigned: no \"signature\" line", false},
+                      ForeignModule{"HashListSignedWithAnotherKey", &PackedContent::Demo, SignHashListWithAnotherKey,
+                                    {}, "its bundle hash list: the signature is not the build's key's", false},
+                      ForeignModule{"HashListOfAnotherManifest", &PackedContent::Demo, HashListOfAnotherManifest, {},
+                                    "跟踪ResManager.PrepareForAb the hash list is of another manifest", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -224,6 +224,16 @@ void ExpectAnswersByteRanges(const std::string& base, const fs::path& content) {
       EXPECT_TRUE(got.body == file.substr(first, last - first + 1)) << got.body.size() << " bytes";
     }
   }
+  // A resume names the version it holds: a range of another version is the whole file instead.
+  const auto whole = Exchange(base, Get("/code.ab", ""));
+  ASSERT_TRUE(whole.headers.count("etag") && whole.headers.count("last-modified"));
+  for (const auto& [validator, status] : std::vector<std::pair<std::string, int>>{
+           {whole.headers.at("etag"), 206}, {whole.headers.at("last-modified"), 206}, {"\"another\"", 200}}) {
+    SCOPED_TRACE("If-Range: " + validator);
+    const auto got = Exchange(base, Get("/code.ab", "Range: bytes=10-\r\nIf-Range: " + validator + "\r\n"));
+    EXPECT_EQ(got.status, status);
+    EXPECT_TRUE(got.body == (status == 206 ? file.substr(10) : file)) << got.body.size() << " bytes";
+  }
   // Resuming the version file under a fresh guid works the same.
   auto version = Exchange(base, Get("/rs_" + RandomGuid() + "_re/1.0.dat", "Range: bytes=2-\r\n"));
   EXPECT_EQ(version.status, 206);

@@ -83,7 +83,7 @@ TEST(IncrementalPack, TheSameInputsGiveTheSameBytesWhateverTheFileTimes) {
     EXPECT_EQ(ReadText(e.path()), ReadText(other)) << e.path();
     ++compared;
   }
-  EXPECT_EQ(compared, 6u);
+  EXPECT_EQ(compared, 7u);
 }
 
 TEST(IncrementalPack, OnlyChangedBundlesAreRebuiltAndAnUnchangedTreeWritesNothing) {
@@ -108,7 +108,8 @@ TEST(IncrementalPack, OnlyChangedBundlesAreRebuiltAndAnUnchangedTreeWritesNothin
   ASSERT_EQ(renamed.size(), 1u);
   EXPECT_TRUE(renamed[0].starts_with("extra/ondemand.")) << renamed[0];
   EXPECT_EQ(written, (std::vector<std::string>{"content/" + renamed[0], "content/res/manifest_8.dat",
-                                               "package/res/manifest_8.dat", "package/manifest_version.dat",
+                                               "package/res/manifest_8.dat", "content/res/manifest_8.hashes",
+                                               "package/res/manifest_8.hashes", "package/manifest_version.dat",
                                                "content/1.0.dat"}));
   const auto after = Stamps(w.options.out);
   for (const auto& [file, stamp] : before) {

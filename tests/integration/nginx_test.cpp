@@ -52,6 +52,7 @@ TEST_F(NginxTest, ServesThePackedContentLikeTheDevServer) {
       {"/code.ab", 200, "public, max-age=86400"},
       {"/extra/ondemand.ab", 200, "public, max-age=86400"},
       {"/res/manifest_7.dat", 200, "public, max-age=86400"},
+      {"/res/manifest_7.hashes", 200, "public, max-age=86400"},
       {"/.code.ab.123.0123456789abcdef.part", 404, ""},
   };
   for (const auto& c : cases) {

@@ -24,6 +24,7 @@
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
 #include "platform/storage/folder_listing.h"
+#include "resources/bundle_hashes.h"
 #include "resources/manifest.h"
 #include "support/doc_text.h"
 #include "support/sanitizer.h"
@@ -153,11 +154,13 @@ TEST(PackTest, WritesBundlesManifestVersionAndPackageFiles) {
   auto contentFiles = ListFilesRecursive(content);
   std::sort(contentFiles.begin(), contentFiles.end());
   EXPECT_EQ(contentFiles, (std::vector<std::string>{"1.0.dat", "2.5.dat", "code.ab", "common.ab",
-                                                    "extra/ondemand.ab", "level.ab", "res/manifest_7.dat"}));
+                                                    "extra/ondemand.ab", "level.ab", "res/manifest_7.dat",
+                                                    "res/manifest_7.hashes"}));
   auto packageFiles = ListFilesRecursive(package);
   std::sort(packageFiles.begin(), packageFiles.end());
   EXPECT_EQ(packageFiles,
-            (std::vector<std::string>{"common.ab", "http.dat", "manifest_version.dat", "res/manifest_7.dat"}));
+            (std::vector<std::string>{"common.ab", "http.dat", "manifest_version.dat", "res/manifest_7.dat",
+                                      "res/manifest_7.hashes"}));
   // Nothing of the staging is left behind: only the two folders and what the next pack builds on.
   std::set<std::string> top;
   for (const auto& e : fs::directory_iterator(packed.options.out)) top.insert(e.path().filename().string());
@@ -219,10 +222,40 @@ TEST(PackTest, WritesBundlesManifestVersionAndPackageFiles) {
   EXPECT_EQ(parsed.items[3]->abFileName, "extra/ondemand.ab");
   EXPECT_EQ(parsed.items[3]->level, 3);
 
+  // The hash list is signed for the module's key and names every bundle's bytes, in manifest order.
+  const std::string list = ReadText(content / "res/manifest_7.hashes");
+  EXPECT_EQ(ReadText(package / "res/manifest_7.hashes"), list);
+  std::string why;
+  const auto hashes = ReadSignedHashList(list, ReadText(packed.publicKey()), why);
+  ASSERT_TRUE(hashes) << why;
+  EXPECT_EQ(hashes->manifest, Sha256Of(ReadBytes(content / "res/manifest_7.dat")));
+  ASSERT_EQ(hashes->bundles.size(), parsed.items.size());
+  for (std::size_t i = 0; i < parsed.items.size(); ++i) {
+    const std::string& name = parsed.items[i]->abFileName;
+    EXPECT_EQ(hashes->bundles[i].name, name);
+    EXPECT_EQ(hashes->bundles[i].size, fs::file_size(content / name));
+    EXPECT_EQ(hashes->bundles[i].sha256, Sha256OfFile(content / name)) << name;
+  }
+
   EXPECT_EQ(ReadText(content / "1.0.dat"), "7\ncs\n");
   EXPECT_EQ(ReadText(content / "2.5.dat"), "7\ncs\n");
   EXPECT_EQ(ReadText(package / "manifest_version.dat"), "7\n");
   EXPECT_EQ(ReadText(package / "http.dat"), "servers\nhttp://127.0.0.1:1\nhttps://cdn.example.com/game\ncommon.ab\n");
+}
+
+// The documented example is what the packer writes: it reads as a list of the demo's bundles.
+TEST(PackTest, TheHashListExampleOfTheDocsReads) {
+  const std::string doc = ReadText(fs::path(HATCHWAY_SOURCE_DIR) / "docs/bundle-hash-list.md");
+  const auto start = doc.find("```\nhatchway-hashes 1\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string example = doc.substr(start + 4, doc.find("```", start + 4) - start - 4);
+  std::string why;
+  const auto parsed = ParseHashList(example, why);
+  ASSERT_TRUE(parsed) << why;
+  std::vector<std::string> names;
+  for (const auto& b : parsed->list.bundles) names.push_back(b.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"code.ab", "common.ab", "scene.ab", "bonus.ab"}));
+  EXPECT_EQ(HashListText(parsed->list, parsed->signature), example);
 }
 
 TEST(PackTest, ModuleSignatureVerifiesOnlyForTheSignedModuleAndKey) {

@@ -17,6 +17,8 @@
 #include "platform/storage/folder_listing.h"
 #include "integration/packed_fixture.h"
 #include "launch/server_list.h"
+#include "platform/core/log.h"
+#include "platform/core/sha256.h"
 #include "resources/res_manager.h"
 #include "serve/content_server.h"
 #include "support/file_size_limit.h"
@@ -90,10 +92,18 @@ class ResDownload : public ::testing::Test {
     }
     lines = Lines(bundles, zips);
   }
-  void Catalogue() {
+  // With listed, the bundles are checked against a hash list of the served bodies.
+  void Catalogue(bool listed = false) {
     ResManager::Reset();
-    ASSERT_TRUE(ResManager::PrepareForAb(server->Url(""), lines, {}));
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+    BundleHashList hashes{Sha256Of(Bytes(text)), {}};
+    for (std::size_t i = 0; i < bundles.size(); ++i) hashes.bundles.push_back({bundles[i].file, zips[i].size(), Sha256Of(Bytes(zips[i]))});
+    ASSERT_TRUE(ResManager::PrepareForAb(server->Url(""), lines, {}, listed ? &hashes : nullptr));
     ResManager::Init();
+  }
+  static std::span<const std::uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
   }
   bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
     return test::StepUntil(res.engine(), done, 0.016f, limit);
@@ -105,6 +115,7 @@ class ResDownload : public ::testing::Test {
   std::vector<std::string> lines;
   std::unique_ptr<LoopbackHttpServer> server = std::make_unique<LoopbackHttpServer>();
   test::ResEngine res;
+  LogCapture log;
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -186,6 +197,7 @@ struct FaultCase {
   const char* what;
   std::vector<Answer> answers;  // for the dll bundle
   int hits;                     // requests that reach the server
+  std::string reason{};  // of the error line of each attempt, when the body came but is not the bundle
 };
 
 TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
@@ -197,8 +209,10 @@ TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
       {"chunked body cut off", {{.body = body, .cutAfter = body.size() / 3, .chunked = true}}, 3},
       {"cut off twice, then whole", {{.body = body, .cutAfter = 100}, {.status = 502}, {.body = body}}, 3},
       // Shorter than the manifest's size, though whole as far as the server says.
-      {"short body with its own Content-Length", {{.body = body.substr(0, body.size() / 2)}}, 3},
-      {"short chunked body", {{.body = body.substr(0, body.size() / 2), .chunked = true}}, 3},
+      {"short body with its own Content-Length", {{.body = body.substr(0, body.size() / 2)}}, 3,
+       ": received " + std::to_string(body.size() / 2) + " bytes, the manifest lists " + std::to_string(body.size())},
+      {"short chunked body", {{.body = body.substr(0, body.size() / 2), .chunked = true}}, 3,
+       ": received " + std::to_string(body.size() / 2) + " bytes"},
       {"longer than the bundle, announced", {{.body = body + "more"}}, 3},
       {"longer than the bundle, sent on and on", {{.body = body + Binary(4 << 20, 9), .pieceSize = 64 * 1024, .chunked = true}}, 3},
   };
@@ -218,7 +232,53 @@ TEST_F(ResDownload, FaultsOfTheServerAreFailedAttemptsAndLeaveNoFile) {
     EXPECT_EQ(Item(1)->isDownloadError, !succeeds);
     EXPECT_EQ(fs::exists(Item(1)->abFile), succeeds);
     EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
+    if (!c.reason.empty()) {
+      const std::string line = "ResManager.Download failed: " + Item(1)->abUrl + c.reason;
+      const auto errors = log.Texts(LogLevel::Error);
+      // An attempt may also end as a connection error (a chunked body over a reused connection),
+      // which is not this line's.
+      EXPECT_GE(std::count_if(errors.begin(), errors.end(), [&](const std::string& e) { return e.starts_with(line); }), 1)
+          << testing::PrintToString(errors);
+    }
+    log.Clear();
   }
+}
+
+TEST_F(ResDownload, WithAHashListOnlyTheListedBytesAreWrittenAndCount) {
+  Catalogue(true);
+  std::string other = zips[1];
+  other[other.size() / 2] ^= 1;  // the same size: only the hash tells
+  server->Set("/" + bundles[1].file, Answer{.body = other});
+  auto result = ResManager::LoadAsync<TextAsset>("dll.bytes", nullptr, 5);
+  ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }));
+  EXPECT_EQ(result->obj, nullptr);
+  EXPECT_EQ(server->Hits("/" + bundles[1].file), 3);
+  EXPECT_FALSE(Item(1)->abFileExists);
+  EXPECT_FALSE(fs::exists(Item(1)->abFile));
+  EXPECT_EQ(TempFilesIn(res.persistent()), 0u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "ResManager.Download failed: " + Item(1)->abUrl + ": the body's SHA-256 " +
+                                                ToHex(Sha256Of(Bytes(other))) + " is not the listed " +
+                                                ToHex(Sha256Of(Bytes(zips[1])))));
+
+  server->Set("/" + bundles[1].file, Answer{.body = zips[1]});
+  result = ResManager::LoadAsync<TextAsset>("dll.bytes", nullptr, 5);
+  ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }));
+  ASSERT_NE(result->obj, nullptr);
+  EXPECT_TRUE(Item(1)->abFileExists);
+  // Recorded as verified: the next run trusts it without reading it.
+  EXPECT_NE(ReadFile(res.persistent() / ResManager::keptFolder / "verified").find(" " + bundles[1].file + "\n"),
+            std::string::npos);
+  Catalogue(true);
+  EXPECT_TRUE(Item(1)->abFileExists);
+
+  // Other bytes written to the bundle's file from another URL: the bundle is no longer there.
+  server->Set("/elsewhere", Answer{.body = other});
+  bool done = false;
+  ResManager::Download(server->Url("/elsewhere"), Item(1)->abFile, ResLoadedHandler::From([&](ObjectPtr) { done = true; }), -1);
+  ASSERT_TRUE(StepUntil([&] { return done; }));
+  EXPECT_FALSE(Item(1)->abFileExists);
+  Catalogue(true);
+  EXPECT_FALSE(Item(1)->abFileExists);
 }
 
 TEST_F(ResDownload, ABundlePastTheFileSizeLimitFailsAndTheQueueGoesOn) {
@@ -232,6 +292,8 @@ TEST_F(ResDownload, ABundlePastTheFileSizeLimitFailsAndTheQueueGoesOn) {
   }
   EXPECT_EQ(big, nullptr);
   EXPECT_EQ(server->Hits("/" + bundles[1].file), 3);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "ResManager.Download failed: " + Item(1)->abUrl + ": "))
+      << testing::PrintToString(log.Texts(LogLevel::Error));
   EXPECT_FALSE(Item(1)->abFileExists);
   EXPECT_FALSE(fs::exists(Item(1)->abFile));
   ASSERT_NE(small, nullptr);

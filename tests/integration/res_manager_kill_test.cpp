@@ -17,6 +17,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/core/sha256.h"
+#include "platform/storage/bundle_hash_list.h"
 #include "platform/storage/folder_listing.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
@@ -63,9 +65,12 @@ class ServerProcess {
       ::close(fds[0]);
       LoopbackHttpServer server;
       for (std::size_t i = 0; i < zips.size(); ++i) {
-        // Slow enough that kills land during transfers and writes alike.
+        // Slow enough that kills land during transfers and writes alike. With a validator the
+        // downloader keeps what a kill cut short and asks for the rest, which this server, knowing
+        // no ranges, answers whole: the kept bytes are started over.
         server.Set("/b" + std::to_string(i) + "/bundle.ab",
-                   LoopbackHttpServer::Answer{.body = zips[i], .pieceSize = 64 * 1024, .pause = 2ms});
+                   LoopbackHttpServer::Answer{.body = zips[i], .headers = {{"ETag", "\"b" + std::to_string(i) + "\""}},
+                                              .pieceSize = 64 * 1024, .pause = 2ms});
       }
       const int port = server.port();
       if (::write(fds[1], &port, sizeof port) != sizeof port) ::_exit(2);
@@ -99,13 +104,13 @@ EngineOptions Folders(const test::TempDir& dir) {
 // The child: builds the catalogue from what is on disk and fetches what is missing, reporting
 // each bundle once it is marked present.
 void Download(const test::TempDir& dir, const std::string& url, const std::vector<std::string>& lines,
-              const test::Report& report) {
+              const BundleHashList& hashes, const test::Report& report) {
   EngineOptions options = Folders(dir);
   options.http = std::make_shared<HttpClient>();
   Engine engine(std::move(options));
   engine.scene.Create("Main")->AddComponent<CoroutineManager>();
   engine.Step(0.016f);
-  if (!ResManager::PrepareForAb(url, lines, {})) ::_exit(5);
+  if (!ResManager::PrepareForAb(url, lines, {}, &hashes)) ::_exit(5);
   ResManager::Init();
   auto result = ResManager::LoadAbForGame();
   std::vector<bool> reported(kBundles);
@@ -134,6 +139,13 @@ TEST(ResManagerKill, AKilledDownloadNeverLeavesAPartialBundleCountedOrTemporaryF
     lines.insert(lines.end(), {"b" + std::to_string(i) + "/bundle.ab", "Assets/Resources/b" + std::to_string(i) + ".bytes",
                                std::to_string(zips.back().size()), "0", ""});
   }
+  // Checked against their hashes: downloads are resumed from the bytes a kill left, and files
+  // are trusted on the record of their check.
+  std::string manifest;
+  for (std::size_t i = 0; i < lines.size(); ++i) manifest += (i ? "\n" : "") + lines[i];
+  const auto bytes = [](const std::string& s) { return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
+  BundleHashList hashes{Sha256Of(bytes(manifest)), {}};
+  for (std::size_t i = 0; i < kBundles; ++i) hashes.bundles.push_back({lines[i * 5], zips[i].size(), Sha256Of(bytes(zips[i]))});
   ServerProcess server(zips);
   ASSERT_GT(server.port(), 0);
   test::TempDir dir;
@@ -144,7 +156,7 @@ TEST(ResManagerKill, AKilledDownloadNeverLeavesAPartialBundleCountedOrTemporaryF
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const auto child = test::RunAndKill(std::chrono::microseconds(5000 + random() % 150000),
-                                        [&](const test::Report& report) { Download(dir, server.Url(), lines, report); });
+                                        [&](const test::Report& report) { Download(dir, server.Url(), lines, hashes, report); });
     ASSERT_TRUE(child.killed) << "the downloader ended by itself";
     const bool finished = !child.reports.empty() && child.reports.back() == kDone;
     cutShort += !finished;
@@ -152,7 +164,7 @@ TEST(ResManagerKill, AKilledDownloadNeverLeavesAPartialBundleCountedOrTemporaryF
 
     // A fresh run looks at what the killed one left.
     Engine engine(Folders(dir));
-    ASSERT_TRUE(ResManager::PrepareForAb(server.Url(), lines, {}));
+    ASSERT_TRUE(ResManager::PrepareForAb(server.Url(), lines, {}, &hashes));
     EXPECT_EQ(TempFilesIn(dir / "persistent"), 0u);
     for (std::size_t i = 0; i < kBundles; ++i) {
       const auto& item = *ResManager::resItemList[i];

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "boot_fixture.h"
+#include "script/script_runtime_manager.h"
 #include "support/loopback_http_server.h"
+#include "support/signing_key.h"
 
 namespace hatchway::test {
 namespace {
@@ -27,6 +29,17 @@ class BootServerTest : public BootFixture {
     BootFixture::SetUp();
     WritePackageFile("manifest_version.dat", "1\n");
     WritePackageFile("res/manifest_1.dat", kManifest);
+    ScriptRuntimeManager::modulePublicKey = key.publicPem();
+  }
+
+  void TearDown() override {
+    BootFixture::TearDown();
+    ScriptRuntimeManager::modulePublicKey.reset();
+  }
+
+  // The signed hash list of kManifest with bundles of five times their letter.
+  std::string HashList() const {
+    return key.HashList(kManifest, {{"a.ab", "aaaaa"}, {"b.ab", "bbbbb"}, {"later.ab", "lllll"}});
   }
 
   void Serve(std::vector<Answer> manifest = {Answer{.body = kManifest}}) {
@@ -34,6 +47,7 @@ class BootServerTest : public BootFixture {
     server.Set("/cdn/res/manifest_2.dat", std::move(manifest));
     // Each body the manifest's size of 5 bytes: a bundle of another length is refused.
     for (const char* b : {"a", "b", "later"}) server.Set("/cdn/" + std::string(b) + ".ab", Answer{.body = std::string(5, *b)});
+    server.Set("/cdn/res/manifest_2.hashes", Answer{.body = HashList()});
     WritePackageFile("http.dat", "servers\n" + server.Url("/cdn") + "\n");
   }
 
@@ -47,6 +61,7 @@ class BootServerTest : public BootFixture {
   bool Fetched(const std::string& file) const { return std::filesystem::exists(tmp / "persistent" / file); }
 
   LoopbackHttpServer server;
+  SigningKey key;
 };
 
 TEST_F(BootServerTest, FetchesVersionManifestAndTheGamesBundlesThenNamesTheScriptStep) {
@@ -112,6 +127,26 @@ TEST_F(BootServerTest, ReleaseBuildWithoutPackagedVersionNorServerShowsTheRetryS
   ASSERT_TRUE(TapRetryWhenShown());
   ASSERT_TRUE(BootToScriptStep());
   EXPECT_TRUE(Fetched("a.ab"));
+}
+
+// Content of an older packer has no hash list: refused, unless the build allows it.
+TEST_F(BootServerTest, ContentWithoutAHashListIsRefusedUnlessUnverifiedContentIsAllowed) {
+  Serve();
+  server.Set("/cdn/res/manifest_2.hashes", Answer{.status = 404});
+  Start();
+  ASSERT_TRUE(engine->scenes.LoadScene("LoadingScene"));
+  ASSERT_TRUE(StepUntil(RetryShown));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Main.Run: the content is refused: its bundle hash list: there is none beside the manifest"));
+  EXPECT_EQ(server.Hits("/cdn/res/manifest_2.hashes"), 1) << "a missing list is not asked for again";
+  EXPECT_FALSE(Fetched("a.ab"));
+
+  Main::allowUnverifiedContent = true;
+  FindLoading()->button->Click();
+  ASSERT_TRUE(BootToScriptStep());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Main.Run: the content has no bundle hash list"));
+  EXPECT_TRUE(Fetched("a.ab"));
+  EXPECT_TRUE(Fetched("b.ab"));
 }
 
 TEST_F(BootServerTest, AManifestServerFailingThreeTimesGetsTheRetryScreenAndAfterTheTapAFreshRound) {

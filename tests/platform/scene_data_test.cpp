@@ -60,7 +60,8 @@ class SceneLoadTest : public ::testing::Test {
     o.app.dataPath = dir.path();
     return o;
   }
-  SceneLoadTest() : engine(Options(dir)) { ComponentRegistry::Register<Greeter>("Greeter"); }
+  static constexpr SceneField kGreeterFields[] = {{"text", FieldType::String}};
+  SceneLoadTest() : engine(Options(dir)) { ComponentRegistry::Register<Greeter>("Greeter", {kGreeterFields}); }
 
   test::TempDir dir;
   Engine engine;
@@ -110,6 +111,36 @@ TEST_F(SceneLoadTest, ABadSceneIsRefusedAndTheCurrentOneStays) {
   EXPECT_THAT(errors[2], HasSubstr("Missing"));
   EXPECT_TRUE(refCurrent);
   EXPECT_EQ(engine.scene.ObjectCount(), before);  // nothing half-built is left behind
+}
+
+TEST_F(SceneLoadTest, AComponentIsCheckedAgainstItsTypeAndTheErrorSaysWhatExists) {
+  ComponentRegistry::Register<Greeter>("Waver", {});
+  struct Case {
+    const char* component;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {R"({"type": "Greter"})",
+       {"components[0]: unknown component type \"Greter\"; the types are ", "Greeter", "Waver"}},
+      {R"({"type": "Greeter", "txt": "hi"})",
+       {"components[0]: Greeter has no field \"txt\"; its fields are enabled, text"}},
+      {R"({"type": "Waver", "text": "hi"})", {"Waver has no field \"text\"; its fields are enabled"}},
+      {R"({"type": "Greeter", "text": 5})", {"components[0]: Greeter.text: expected a string"}},
+      {R"({"type": "Greeter", "text": {"ref": "a"}})", {"Greeter.text: expected a string"}},
+  };
+  for (const auto& c : cases) {
+    const auto data =
+        nlohmann::json::parse(std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}");
+    std::string error;
+    try {
+      BuildSceneObjects(engine.scene, data, "menu.json");
+    } catch (const SceneDataError& e) {
+      error = e.what();
+    }
+    EXPECT_THAT(error, HasSubstr("menu.json: objects[0](A).")) << c.component;
+    for (const auto& said : c.said) EXPECT_THAT(error, HasSubstr(said)) << c.component;
+  }
+  EXPECT_EQ(SceneObject::Find("A"), nullptr);
 }
 
 TEST_F(SceneLoadTest, AsyncLoadIsDoneOnALaterFrame) {

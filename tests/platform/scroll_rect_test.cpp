@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/ui/rect_mask.h"
 #include "support/ui_screen.h"
 
 namespace hatchway {
@@ -56,6 +57,16 @@ TEST_F(ScrollRectTest, ContentFollowsTheDragOnItsAxisWithinItsBounds) {
   EXPECT_EQ(scroll->velocity, (Vector2{}));
   for (int i = 0; i < 10; ++i) ui.Step();
   EXPECT_EQ(Corner(), (Vector2{100, 100}));
+}
+
+TEST_F(ScrollRectTest, AViewWithoutAMaskOfItsOwnGetsOneAndClipsItsContent) {
+  EXPECT_NE(view->gameObject()->GetComponent<RectMask>(), nullptr);
+  std::vector<RaycastResult> hits;
+  ui.engine.events.RaycastAll({300, 50}, hits);  // below the view, on the list
+  for (const auto& hit : hits) EXPECT_NE(hit.gameObject.get(), content->gameObject());
+  ui.engine.events.RaycastAll({300, 300}, hits);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().gameObject.get(), content->gameObject());
 }
 
 TEST_F(ScrollRectTest, AFlingGlidesSlowerAndSlowerAndStops) {

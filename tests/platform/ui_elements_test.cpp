@@ -164,15 +164,15 @@ TEST_F(UiElementsTest, BadReferencesAndFieldsAreRefusedWithTheirPlace) {
           {"name": "Ui", "rect": true, "components": [{"type": "Canvas", "worldCamera": {"ref": "p"}}]}]})",
        "refers to \"Plain\", which has no Camera"},
       {R"({"objects": [{"name": "Ui", "rect": true, "components": [{"type": "Canvas", "worldCamera": {"ref": 3}}]}]})",
-       "a reference is {\"ref\": \"<id of an object>\"}"},
+       "components[0]: Canvas.worldCamera: expected {\"ref\": \"<id of an object>\"} or null"},
       {R"({"objects": [{"name": "Ui", "rect": true, "components": [{"type": "Canvas", "worldCamera": "UiCamera"}]}]})",
-       "must be a reference"},
+       "components[0]: Canvas.worldCamera: expected {\"ref\": \"<id of an object>\"} or null"},
       {R"({"objects": [{"name": "T", "components": [{"type": "Text", "alignment": "Centre"}]}]})",
-       "unknown alignment \"Centre\""},
+       "Text.alignment: expected one of \"UpperLeft\", \"UpperCenter\""},
       {R"({"objects": [{"name": "I", "components": [{"type": "Image", "color": [1, 0]}]}]})",
-       "\"color\": expected [r, g, b] or [r, g, b, a]"},
+       "components[0]: Image.color: expected [r, g, b] or [r, g, b, a]"},
       {R"({"objects": [{"name": "L", "components": [{"type": "AudioListener", "enabled": 0}]}]})",
-       "components[0].enabled: expected true or false"},
+       "components[0]: AudioListener.enabled: expected true or false"},
   };
   const auto before = engine.scene.ObjectCount();
   // Each under a name of its own, all written before the first load: the engine lists its
@@ -198,7 +198,7 @@ TEST_F(UiElementsTest, ACanvasWithoutACameraAndAnImageWithAMissingTextureStillLo
       "children": [{"name": "Bg", "components": [{"type": "Image", "texture": "textures/none"}]}]}]})"));
   EXPECT_EQ(On<Canvas>("Ui")->worldCamera.get(), nullptr);
   EXPECT_EQ(On<Image>("Ui/Bg")->texture, nullptr);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Image \"Bg\": no texture \"textures/none\""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Image \"Bg\": no texture \"textures/none\""));
 }
 
 TEST_F(UiElementsTest, AClickReachesTheListenersOnlyOfALiveInteractableButton) {

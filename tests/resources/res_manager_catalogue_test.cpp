@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
+#include "integration/file_text.h"
 #include "resources/res_manager.h"
 #include "support/res_engine.h"
 #include "support/temp_dir.h"
@@ -156,7 +157,7 @@ TEST_F(CatalogueTest, KeepsItsListingAndStillCountsAFileOnlyAtItsRecordsSize) {
   };
   const std::vector<bool> first = {false, true, false, true};
   EXPECT_EQ(present(), first);  // every file's size asked
-  ASSERT_TRUE(fs::is_directory(folder / ResManager::listingCacheFolder));
+  ASSERT_TRUE(fs::is_directory(folder / ResManager::keptFolder));
   // Once the folders are old, their listing is kept and then taken as it is: a file rewritten
   // in place, which nothing of ours does, is not seen.
   test::AgeFolders(folder);
@@ -176,6 +177,103 @@ TEST_F(CatalogueTest, KeepsItsListingAndStillCountsAFileOnlyAtItsRecordsSize) {
   EXPECT_EQ(present(), (std::vector<bool>{true, false, true, false}));
   EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
   EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+// Earlier builds kept the listing in a folder whose name holds a line feed.
+TEST_F(CatalogueTest, MovesTheListingOfEarlierBuildsIntoTheKeptFolder) {
+  const fs::path folder = res.persistent();
+  const Lines lines = Record(".hatchway-like.ab", "", "1", "0", "");
+  for (bool keptExists : {false, true}) {
+    SCOPED_TRACE(keptExists ? "kept folder there already" : "no kept folder yet");
+    fs::remove_all(folder / ResManager::keptFolder);
+    fs::create_directories(folder / ResManager::oldListingFolder);
+    std::ofstream(folder / ResManager::oldListingFolder / "listing") << "old";
+    if (keptExists) fs::create_directories(folder / ResManager::keptFolder);
+    ResManager::Reset();
+    ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {}));
+    EXPECT_FALSE(fs::exists(folder / ResManager::oldListingFolder));
+    EXPECT_TRUE(fs::is_directory(folder / ResManager::keptFolder));
+  }
+}
+
+// The hash list of lines for bundles of the given bytes, in record order.
+BundleHashList HashesOf(const Lines& lines, const std::vector<std::string>& bodies) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  const auto bytes = [](const std::string& s) { return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
+  BundleHashList list{Sha256Of(bytes(text)), {}};
+  for (std::size_t r = 0; r < bodies.size(); ++r) list.bundles.push_back({lines[r * 5], bodies[r].size(), Sha256Of(bytes(bodies[r]))});
+  return list;
+}
+
+TEST_F(CatalogueTest, WithAHashListOnlyTheListedBytesCountAndOnlyAChangedFileIsHashedAgain) {
+  const fs::path folder = res.persistent();
+  const Lines lines = Concat({Record("a.ab", "", "5", "0", ""), Record("sub/b.ab", "", "5", "0", ""),
+                              Record("c.ab", "", "5", "0", "")});
+  const BundleHashList hashes = HashesOf(lines, {"aaaaa", "bbbbb", "ccccc"});
+  const auto write = [&](const std::string& name, const std::string& text) {
+    WriteFileAtomic(folder / name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  };
+  const auto present = [&] {
+    ResManager::Reset();
+    EXPECT_TRUE(ResManager::PrepareForAb(kServer, lines, {}, &hashes));
+    std::vector<bool> found;
+    for (const auto& item : ResManager::resItemList) found.push_back(item->abFileExists);
+    return found;
+  };
+  // One line per file hashed: a file trusted on its record is not read again.
+  const auto checks = [&] { return test::ReadLines(folder / ResManager::keptFolder / "verified").size(); };
+
+  write("a.ab", "aaaaa");     // the listed bytes, never verified (an earlier build's download)
+  write("sub/b.ab", "BBBBB");  // the listed size, other bytes
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(checks(), 1u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(checks(), 1u) << "nothing changed, nothing hashed";
+
+  // Rewritten in place behind the catalogue's back, and then put right again.
+  { std::ofstream(folder / "a.ab", std::ios::binary | std::ios::trunc) << "AAAAA"; }
+  EXPECT_EQ(present(), (std::vector<bool>{false, false, false}));
+  write("a.ab", "aaaaa");
+  write("sub/b.ab", "bbbbb");
+  EXPECT_EQ(present(), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(checks(), 3u);
+
+  // The same file with its modification time set back still shows its change time.
+  const auto before = fs::last_write_time(folder / "a.ab");
+  { std::ofstream(folder / "a.ab", std::ios::binary | std::ios::trunc) << "AAAAA"; }
+  fs::last_write_time(folder / "a.ab", before);
+  EXPECT_EQ(present(), (std::vector<bool>{false, true, false}));
+
+  // Without a list (content of an older packer) sizes are all there is.
+  ResManager::Reset();
+  ASSERT_TRUE(ResManager::PrepareForAb(kServer, lines, {}));
+  EXPECT_TRUE(ResManager::resItemList[0]->abFileExists);
+}
+
+TEST_F(CatalogueTest, RefusesAHashListThatDoesNotMatchTheManifest) {
+  const Lines lines = Concat({Record("a.ab", "", "5", "0", ""), Record("b.ab", "", "5", "0", "")});
+  BundleHashList sizeDiffers = HashesOf(lines, {"aaaaa", "bbbbbb"});
+  BundleHashList nameDiffers = HashesOf(lines, {"aaaaa", "bbbbb"});
+  nameDiffers.bundles[1].name = "c.ab";
+  const struct {
+    const char* what;
+    BundleHashList list;
+    const char* error;
+  } cases[] = {
+      {"of another manifest", HashesOf(Record("a.ab", "", "5", "0", ""), {"aaaaa"}), "the hash list is of another manifest"},
+      {"a record short", HashesOf(lines, {"aaaaa"}), "the hash list has 1 records, the manifest 2"},
+      {"another size", sizeDiffers, "hash list record 1 (\"b.ab\", 6 bytes) is not the manifest's (\"b.ab\", 5 bytes)"},
+      {"another name", nameDiffers, "hash list record 1 (\"c.ab\", 5 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResManager::Reset();
+    log.Clear();
+    EXPECT_FALSE(ResManager::PrepareForAb(kServer, lines, {}, &c.list));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("跟踪ResManager.PrepareForAb ") + c.error)) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+    EXPECT_TRUE(ResManager::resItemList.empty());
+  }
 }
 
 TEST_F(CatalogueTest, RemovesTemporaryFilesOfDeadWritersAndNeverCountsThem) {
@@ -233,6 +331,10 @@ TEST_F(CatalogueTest, RefusesAMalformedManifestNamingTheLine) {
       {"name climbing in the middle", Concat({good, Record("a/../../evil.ab", "x", "1", "0", "")}),
        "manifest line 6: bundle file name"},
       {"empty name", Record("", "x", "1", "0", ""), "manifest line 1: bundle file name"},
+      {"the kept folder", Record(".hatchway", "x", "1", "0", ""),
+       "manifest line 1: bundle file name \".hatchway\" lies in \".hatchway\", the catalogue's own folder"},
+      {"inside the kept folder", Concat({good, Record(".hatchway/verified", "x", "1", "0", "")}),
+       "manifest line 6: bundle file name \".hatchway/verified\" lies in"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,9 @@
 #include "platform/core/log.h"
 #include "platform/engine/scene_data.h"
 #include "platform/net/web_request.h"
+#include "platform/render/png_file.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_components.h"
 #include "resources/res_manager.h"
 #include "support/loopback_http_server.h"
 #include "support/nested_scene.h"
@@ -115,8 +118,40 @@ TEST_F(LoadingTest, ABundleThatCannotBeOpenedIsLoggedOnEveryTryAndItsDependencie
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_EQ(ResManager::Load<TextAsset>("gone.txt"), nullptr);
   }
+  // The line of old, and the reason on one of its own.
   const std::string line = "assetBundle加载异常:" + Item(1)->abFile;
-  EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>(2, line));
+  const std::string why = "AssetBundle " + Item(1)->abFile + ": cannot open: No such file";
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 4u) << testing::PrintToString(errors);
+  for (std::size_t i = 0; i < 4; i += 2) {
+    EXPECT_EQ(errors[i], line);
+    EXPECT_TRUE(errors[i + 1].starts_with(why)) << errors[i + 1];
+  }
+}
+
+TEST_F(LoadingTest, ADownloadedBundleThatCannotBeOpenedIsFetchedAgainOnceARun) {
+  Catalogue({{"own.ab", {{"own.txt", "O"}}}}, {"own.ab"});
+  ResManager::Init();
+  ASSERT_TRUE(Item(0)->abFileExists);
+  const auto damage = [&] {
+    std::string bytes(static_cast<std::size_t>(Item(0)->size), 'x');
+    std::ofstream(Item(0)->abFile, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  damage();
+  EXPECT_EQ(ResManager::Load<TextAsset>("own.txt"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "AssetBundle " + Item(0)->abFile + ": cannot open: Not a zip archive"))
+      << testing::PrintToString(log.Texts(LogLevel::Error));
+  EXPECT_FALSE(Item(0)->abFileExists);
+  auto result = ResManager::LoadAsync<TextAsset>("own.txt", nullptr, -1);
+  ASSERT_TRUE(StepUntil([&] { return !result->isLoading; }));
+  EXPECT_EQ(TextOf(result->obj), "O");
+  EXPECT_EQ(server.Hits("/own.ab"), 1);
+
+  // Once: a bundle that cannot be opened after its new fetch stays as it is.
+  ResManager::UnloadByAsset("own.txt", false);
+  damage();
+  EXPECT_EQ(ResManager::Load<TextAsset>("own.txt"), nullptr);
+  EXPECT_TRUE(Item(0)->abFileExists);
 }
 
 TEST_F(LoadingTest, ASceneNestedTooDeepIsRefusedWithAnErrorLineAndTheSceneStays) {
@@ -225,6 +260,23 @@ TEST_F(LoadingTest, LoadAbForGameFetchesEverythingMissingButLevelThree) {
   EXPECT_EQ(again->bytesTotal, 0);
 }
 
+TEST_F(LoadingTest, LoadAbForGameRefusesDownloadsThatTheDiskHasNoRoomFor) {
+  // Sizes no disk holds: 4096 bundles of almost 2 GiB.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4096; ++i) lines.insert(lines.end(), {"b" + std::to_string(i) + ".ab", "", "2147483647", "0", ""});
+  ASSERT_TRUE(ResManager::PrepareForAb(server.Url(""), lines, {}));
+  ResManager::Init();
+  auto result = ResManager::LoadAbForGame();
+  EXPECT_FALSE(result->isLoading);
+  EXPECT_EQ(Unbox<bool>(result->obj) ? *Unbox<bool>(result->obj) : true, false);
+  EXPECT_TRUE(ResManager::downloadItemList.empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "ResManager.LoadAbForGame: not enough free space in " +
+                                                ResManager::GetPersistentPath("") + ": 8796093018112 bytes needed, "))
+      << testing::PrintToString(log.Texts(LogLevel::Error));
+  for (int i = 0; i < 10; ++i) res.engine().Step(0.016f);
+  EXPECT_TRUE(server.Requested().empty());
+}
+
 TEST_F(LoadingTest, LoadAbForGameFinishesFalseWhenADownloadFails) {
   Catalogue({{"a.ab", {{"a.txt", "A"}}}, {"b.ab", {{"b.txt", "B"}}}}, {});
   server.Set("/b.ab", Answer{.status = 404});
@@ -280,6 +332,29 @@ TEST_F(LoadingTest, LoadSceneFromABundleWithAndWithoutAHandler) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(got, nullptr);
   EXPECT_EQ(res.engine().scene.Find("FromBundle"), nullptr);
+}
+
+TEST_F(LoadingTest, ASceneNamesATextureInABundleAndAMissingOneIsAnErrorLineNamingIt) {
+  Bitmap icon(3, 2);
+  icon.Clear({255, 0, 0, 255});
+  const auto png = EncodePng(icon);
+  const std::string scene = R"({"objects": [{"name": "Ui", "rect": true, "components": [{"type": "Canvas"}], "children": [
+      {"name": "Icon", "rect": true, "components": [{"type": "Image", "texture": "textures/icon.png"}]},
+      {"name": "Gone", "rect": true, "components": [{"type": "Image", "texture": "textures/none.png"}]},
+      {"name": "Old", "rect": true, "components": [{"type": "Image", "texture": "textures/builtin"}]}]}]})";
+  Catalogue({{"textures.ab", {{"textures/icon.png", std::string(png.begin(), png.end())}}},
+             {"scenes.ab", {{"scenes/Menu.unity", scene}}, 0, 0, "0"}},
+            {"textures.ab", "scenes.ab"});
+  WritePng(res.data() / "resources/textures/builtin.png", icon);
+  RegisterUiComponents();
+  ResManager::Init();
+  ResManager::LoadScene("scenes/Menu.unity", nullptr);
+  auto* image = res.engine().scene.Find("Ui/Icon")->GetComponent<Image>();
+  ASSERT_NE(image->texture, nullptr);
+  EXPECT_EQ(image->texture->width(), 3u);
+  EXPECT_NE(res.engine().scene.Find("Ui/Old")->GetComponent<Image>()->texture, nullptr);  // not in a bundle: built in
+  EXPECT_EQ(res.engine().scene.Find("Ui/Gone")->GetComponent<Image>()->texture, nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Image \"Gone\": no texture \"textures/none.png\""));
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ TEST_F(ScriptBindingsTest, AMemberRegisteredAfterAReadShadowsTheInheritedOne) {
   EXPECT_EQ(Eval("before"), "Panel/true/function");
   EXPECT_EQ(Eval("tr.enabled"), "false");
   ScriptClass::Instance(*ScriptRuntimeManager::domain(), HostTypes::Of<Transform>())
-      .Property("name", ShadowName)
-      .Property("enabled", HostGetter<&Component::enabled>, ShadowSet);
+      .Property("name", Bound<ShadowName>)
+      .Property("enabled", HostGetter<&Component::enabled>, Bound<ShadowSet>);
   ASSERT_EQ(host.Run("tr.enabled = 'via the new setter'"), "");
   EXPECT_EQ(Eval("tr.name"), "shadowed");
   EXPECT_EQ(Eval("assigned"), "via the new setter");

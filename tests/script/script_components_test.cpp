@@ -6,6 +6,8 @@
 #include "platform/engine/time.h"
 #include "platform/script/host_ref.h"
 #include "platform/script/script_component.h"
+#include "platform/script/script_domain.h"
+#include "script/script_runtime_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_components.h"
 #include "support/script_host.h"
@@ -166,6 +168,27 @@ TEST_F(ScriptComponentsTest, ACopyHasItsOwnScriptObjectWithTheFieldsOneLevelDeep
   EXPECT_EQ(Eval("table.concat(trace, ', ')"), "Awake Ship(Clone) speed 7");
   ASSERT_EQ(host.Run("copy:GetComponent(Mover).speed = 9"), "");
   EXPECT_EQ(Eval("m.speed"), "7");
+}
+
+// A component kept by the scene past a reset of its domain does nothing, also once another
+// domain (perhaps at the same address) has taken the closed one's place.
+TEST_F(ScriptComponentsTest, AComponentKeptPastADomainResetDoesNothing) {
+  ASSERT_EQ(host.Run("m = ship:AddComponent(Mover)"), "");
+  auto* adaptor = obj->GetComponent<ScriptComponent>();
+  ASSERT_NE(adaptor, nullptr);
+  EXPECT_EQ(adaptor->appdomain(), ScriptRuntimeManager::domain());
+  ScriptRuntimeManager::Reset();
+  ScriptDomain next;
+  EXPECT_EQ(adaptor->appdomain(), nullptr);
+  adaptor->Awake();
+  adaptor->Start();
+  adaptor->Update();
+  adaptor->FixedUpdate();
+  host.res.Step(3);
+  auto copy = std::dynamic_pointer_cast<ScriptComponent>(adaptor->Clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->scriptObject(), nullptr);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
 }  // namespace

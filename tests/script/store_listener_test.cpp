@@ -79,7 +79,7 @@ TEST_F(StoreListenerTest, TheServiceHoldsTheAdapterOfTheScriptObjectItWasGiven) 
   Listen("Shop");
   auto* adapter = dynamic_cast<StoreListenerAdapter::Adapter*>(store->listener.get());
   ASSERT_NE(adapter, nullptr);
-  EXPECT_EQ(adapter->appdomain, ScriptRuntimeManager::domain());
+  EXPECT_EQ(adapter->appdomain.get(), ScriptRuntimeManager::domain());
   lua_State* L = adapter->scriptObject()->Push();
   lua_getglobal(L, "listener");
   EXPECT_TRUE(lua_rawequal(L, -1, -2));
@@ -135,7 +135,7 @@ TEST_F(StoreListenerTest, AListenerWithoutProcessPurchaseAnswersCompleteAndSaysS
 TEST_F(StoreListenerTest, AnEmptyAdapterCarriesNothingAndAnswersComplete) {
   StoreListenerAdapter::Adapter empty;
   EXPECT_EQ(empty.scriptObject(), nullptr);
-  EXPECT_EQ(empty.appdomain, nullptr);
+  EXPECT_EQ(empty.appdomain.get(), nullptr);
   empty.OnInitializeFailed(InitializationFailureReason::AppNotKnown, "x");
   EXPECT_EQ(empty.ProcessPurchase(std::make_shared<PurchaseEventArgs>(std::make_shared<Product>())),
             PurchaseProcessingResult::Complete);
@@ -158,6 +158,52 @@ TEST_F(StoreListenerTest, OnlyScriptObjectsDerivingFromStoreListenerAreTaken) {
   EXPECT_NE(host.Run("Purchasing.Initialize(setmetatable({}, Shop), 'coins')").find("bad argument #2"),
             std::string::npos);
   EXPECT_EQ(store->listener, nullptr);
+}
+
+// The adapter holds its script object only while the service holds the adapter: once both the
+// service and script drop the listener, the collector takes it.
+TEST_F(StoreListenerTest, AListenerDroppedByTheServiceAndByScriptIsCollected) {
+  Listen("Shop");
+  ASSERT_EQ(host.Run("seen = setmetatable({listener}, {__mode = 'v'})"), "");
+  std::weak_ptr<void> adapter = store->listener;
+  ASSERT_EQ(host.Run("collectgarbage(); collectgarbage()"), "");
+  EXPECT_EQ(host.Eval("seen[1] == listener"), "true");  // script still holds it
+  ASSERT_EQ(host.Run("listener = nil; collectgarbage(); collectgarbage()"), "");
+  EXPECT_EQ(host.Eval("seen[1] ~= nil"), "true");  // the service still holds it
+  EXPECT_FALSE(adapter.expired());
+  store->listener.reset();
+  EXPECT_TRUE(adapter.expired());
+  ASSERT_EQ(host.Run("collectgarbage(); collectgarbage()"), "");
+  EXPECT_EQ(host.Eval("seen[1]"), "nil");
+}
+
+// An object handed over again after the service let its adapter go gets a new one.
+TEST_F(StoreListenerTest, AListenerHandedOverAgainAfterTheServiceDroppedItGetsANewAdapter) {
+  Listen("Shop");
+  store->listener.reset();
+  ASSERT_EQ(host.Run("Purchasing.Initialize(listener, {'coins'})"), "");
+  ASSERT_NE(store->listener, nullptr);
+  store->Initialized();
+  EXPECT_EQ(Calls(), std::vector<std::string>{"initialized 1 with extensions"});
+}
+
+// The service may keep a listener past a reset of its domain: its callbacks then do nothing, and
+// a purchase stays pending (the store hands it over again) rather than being consumed.
+TEST_F(StoreListenerTest, AListenerKeptPastADomainResetDoesNothingAndLeavesPurchasesPending) {
+  Listen("Shop");
+  ScriptRuntimeManager::Reset();
+  ScriptDomain next;
+  auto* adapter = dynamic_cast<StoreListenerAdapter::Adapter*>(store->listener.get());
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_EQ(adapter->appdomain.get(), nullptr);
+  auto coins = std::make_shared<Product>();
+  coins->definition.id = "coins";
+  adapter->OnInitialized(nullptr, nullptr);
+  adapter->OnInitializeFailed(InitializationFailureReason::AppNotKnown, "x");
+  adapter->OnPurchaseFailed(coins, PurchaseFailureReason::UserCancelled);
+  adapter->OnPurchaseFailed(coins, std::make_shared<PurchaseFailureDescription>());
+  EXPECT_EQ(adapter->ProcessPurchase(std::make_shared<PurchaseEventArgs>(coins)), PurchaseProcessingResult::Pending);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "跟踪StoreListenerAdapter.ProcessPurchase the listener's script domain is closed"));
 }
 
 }  // namespace

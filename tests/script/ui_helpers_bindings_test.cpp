@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/bundle/prefab_asset.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/script/host_ref.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/ui_components.h"
 #include "support/script_host.h"
 #include "ui/ui_helper_components.h"
@@ -79,6 +81,65 @@ TEST_F(UiHelpersBindingsTest, TransformUtilsOnNodesFromScript) {
   EXPECT_EQ(Eval("TransformUtils.FindComponent(t, 'Image', 'NoChild')"), "nil");
   EXPECT_EQ(Eval("TransformUtils.GetActive(t)"), "true");
   EXPECT_NE(Eval("TransformUtils.SetLocalPositionX(nil, 1)").find("null reference"), std::string::npos);
+}
+
+TEST_F(UiHelpersBindingsTest, APrefabIsInstantiatedUnderAParentAndCloneSaysWhereToGo) {
+  const auto prefab = std::make_shared<PrefabAsset>(
+      "prefabs/Reward.json", nlohmann::json::parse(R"({"name": "Reward", "rect": true,
+        "transform": {"sizeDelta": [300, 200]}, "components": [{"type": "Button"}],
+        "children": [{"name": "Title", "rect": true, "components": [{"type": "Text", "text": "+10"}]}]})"));
+  PushObject(host.L(), prefab);
+  lua_setglobal(host.L(), "prefab");
+  ASSERT_EQ(host.Run(R"(
+    reward = SceneObject.Instantiate(prefab, panel.transform)
+    copy = SceneObject.Instantiate(reward)
+  )"), "");
+  EXPECT_EQ(Eval("reward.name .. ' ' .. reward.transform.parent.gameObject.name"), "Reward(Clone) Panel");
+  EXPECT_EQ(Eval("reward.transform:Find('Title').gameObject:GetComponent('Text').text"), "+10");
+  EXPECT_EQ(Eval("copy.name .. ' ' .. tostring(copy.transform.parent)"), "Reward(Clone)(Clone) nil");
+  EXPECT_NE(Eval("TransformUtils.Clone(prefab)").find("SceneObject.Instantiate(prefab, parent)"), std::string::npos);
+  EXPECT_NE(Eval("SceneObject.Instantiate(42)").find("bad argument #1"), std::string::npos);
+  ASSERT_EQ(host.Run("gone = SceneObject.Create('Gone').transform; SceneObject.Destroy(gone.gameObject)"), "");
+  host.res.Step();
+  EXPECT_NE(Eval("SceneObject.Instantiate(prefab, gone)").find("under a destroyed parent"), std::string::npos);
+}
+
+TEST_F(UiHelpersBindingsTest, LayoutGroupFieldsAreSetFromScriptAndTakeEffectInTheNextFrame) {
+  PushObject(host.L(), std::make_shared<PrefabAsset>("prefabs/Row.json", nlohmann::json::parse(R"({"name": "Row",
+    "rect": true, "transform": {"sizeDelta": [100, 50]}, "components": [{"type": "Image"}]})")));
+  lua_setglobal(host.L(), "row");
+  ASSERT_EQ(host.Run(R"(
+    list = panel:AddComponent("VerticalLayoutGroup")
+    list.padding = {left = 10, right = 0, top = 20, bottom = 0}
+    list.spacing = 5
+    list.childAlignment = "UpperRight"
+    first = SceneObject.Instantiate(row, panel.transform)
+    second = SceneObject.Instantiate(row, panel.transform)
+    grid = SceneObject.Create("Grid"):AddComponent("GridLayoutGroup")
+    grid.cellSize = Vector2.new(64, 32)
+    grid.constraint = "FixedColumnCount"
+    grid.constraintCount = 3
+  )"), "");
+  EXPECT_EQ(Eval("list.padding.top .. ' ' .. list.spacing .. ' ' .. list.childAlignment"), "20.0 5.0 UpperRight");
+  EXPECT_EQ(Eval("grid.cellSize.x .. ' ' .. grid.constraint .. ' ' .. grid.constraintCount"), "64.0 FixedColumnCount 3");
+  EXPECT_NE(host.Run("list.childAlignment = 'Middle'").find("the alignments are UpperLeft"), std::string::npos);
+  EXPECT_NE(host.Run("grid.constraint = 'Rows'").find("the constraints are Flexible, FixedColumnCount, FixedRowCount"),
+            std::string::npos);
+  EXPECT_NE(host.Run("list.padding = {left = 'x'}").find("padding.left must be a number"), std::string::npos);
+  ASSERT_EQ(host.Run("fit = SceneObject.Create('Fit'):AddComponent('ContentSizeFitter'); fit.verticalFit = 'PreferredSize'"), "");
+  EXPECT_EQ(Eval("fit.horizontalFit .. ' ' .. fit.verticalFit"), "Unconstrained PreferredSize");
+  EXPECT_NE(host.Run("fit.verticalFit = 'Grow'").find("the fit modes are Unconstrained, PreferredSize"), std::string::npos);
+
+  // In the 400 x 400 panel at the lower left: right-aligned, 20 down from its top, 5 apart.
+  host.res.Step();
+  auto corner = [&](const char* name) {
+    auto* obj = ToHost<SceneObject>(host.L(), (lua_getglobal(host.L(), name), -1));
+    lua_pop(host.L(), 1);
+    const Vector3 c = static_cast<RectTransform*>(obj->transform())->GetWorldCorners()[0];
+    return Vector2{c.x, c.y};
+  };
+  EXPECT_EQ(corner("first"), (Vector2{300, 330}));
+  EXPECT_EQ(corner("second"), (Vector2{300, 275}));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "support/script_host.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/script/lua_boundary.h"
 #include "resources/res_manager.h"
@@ -13,50 +11,15 @@
 
 namespace hatchway::test {
 
-namespace {
-
-using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
-
-std::string Pem(EVP_PKEY* key, bool privatePart) {
-  Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
-  if (privatePart) PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr);
-  else PEM_write_bio_PUBKEY(bio.get(), key);
-  char* data = nullptr;
-  const long size = BIO_get_mem_data(bio.get(), &data);
-  return std::string(data, static_cast<std::size_t>(size));
-}
-
-void NewKey(std::string& privatePem, std::string& publicPem) {
-  Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
-  if (!key) throw std::runtime_error("cannot make an Ed25519 key");
-  privatePem = Pem(key.get(), true);
-  publicPem = Pem(key.get(), false);
-}
-
-}  // namespace
-
 ScriptHost::ScriptHost() {
   ScriptRuntimeManager::Reset();
-  std::string unused;
-  NewKey(privatePem_, publicPem_);
-  NewKey(unused, otherPublicPem_);
-  ScriptRuntimeManager::modulePublicKey = publicPem_;
+  otherPublicPem_ = SigningKey().publicPem();
+  ScriptRuntimeManager::modulePublicKey = key_.publicPem();
 }
 
 ScriptHost::~ScriptHost() { ScriptRuntimeManager::Reset(); }
 
-std::string ScriptHost::Sign(const std::string& bytes) const {
-  Bio bio(BIO_new_mem_buf(privatePem_.data(), static_cast<int>(privatePem_.size())), &BIO_free);
-  Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  std::string signature(64, '\0');
-  std::size_t size = signature.size();
-  EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
-  EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
-                 reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  return signature;
-}
+std::string ScriptHost::Sign(const std::string& bytes) const { return key_.Sign(bytes); }
 
 void ScriptHost::Catalogue(const std::string& module, Signature signature) {
   BundleEntries entries{{ScriptRuntimeManager::dllPath, module}};
@@ -83,9 +46,12 @@ lua_State* ScriptHost::L() const { return ScriptRuntimeManager::domain()->state(
 
 std::string ScriptHost::Run(const std::string& code) {
   lua_State* L = this->L();
-  StackGuard guard(L);
+  StackCheck check(L);
   if (luaL_loadbufferx(L, code.data(), code.size(), "=test", "t") != LUA_OK || !ProtectedCall(L, 0, 0)) {
-    return lua_tostring(L, -1);
+    const char* text = lua_tostring(L, -1);
+    std::string message = text ? text : "(error object is not a string)";
+    lua_pop(L, 1);
+    return message;
   }
   return "";
 }

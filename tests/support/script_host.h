@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "support/res_engine.h"
+#include "support/signing_key.h"
 
 namespace hatchway::test {
 
@@ -37,7 +38,8 @@ class ScriptHost {
   ResEngine res;
 
  private:
-  std::string privatePem_, publicPem_, otherPublicPem_;
+  SigningKey key_;
+  std::string otherPublicPem_;
 };
 
 }  // namespace hatchway::test

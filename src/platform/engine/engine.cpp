@@ -85,6 +85,7 @@ void Engine::Step(float dt) {
   RunFixedSteps();
   scene.UpdateAll();
   tweens.Advance(Time::deltaTime, Time::unscaledDeltaTime);
+  layout.Run();
   for (auto& hook : frameHooks_) hook(Time::deltaTime);
   events.Process();
   scenes.Tick();

@@ -12,6 +12,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene_assets.h"
 #include "platform/engine/scene_graph.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/screen.h"
@@ -20,6 +21,7 @@
 #include "platform/services/services.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/layout_pass.h"
 
 namespace hatchway {
 
@@ -57,7 +59,7 @@ class Engine {
   static bool HasCurrent();
 
   // One frame: time, posted main-thread work, starts, routines, fixed steps, updates, tweens,
-  // pointer events, scene loads, destruction.
+  // layout, frame hooks, pointer events, scene loads, destruction.
   void Step(float dt);
   // Steps in real time at the target frame rate until stop() is true.
   void RunRealtime(const std::function<bool()>& stop);
@@ -84,7 +86,9 @@ class Engine {
   SceneGraph scene{routines};
   SceneManager scenes{*this};
   EventSystem events{scene};
+  LayoutPass layout;
   Resources resources;
+  SceneAssets sceneAssets{resources};
 
  private:
   void DrainPosted();

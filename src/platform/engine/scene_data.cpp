@@ -1,7 +1,5 @@
 #include "platform/engine/scene_data.h"
 
-#include <map>
-#include <mutex>
 #include <set>
 
 #include "platform/core/bounded_json.h"
@@ -12,15 +10,6 @@
 namespace hatchway {
 
 namespace {
-std::map<std::string, ComponentRegistry::Factory>& Factories() {
-  static std::map<std::string, ComponentRegistry::Factory> f;
-  return f;
-}
-std::set<std::string>& PlacedBySystemTypes() {
-  static std::set<std::string> types;
-  return types;
-}
-
 using json = nlohmann::json;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& place, const std::string& what) {
@@ -69,14 +58,11 @@ void Check(const json& o, const std::string& file, const std::string& place, IdC
       const std::string cp = here + ".components[" + std::to_string(i) + "]";
       if (!cs[i].is_object() || !cs[i].contains("type") || !cs[i]["type"].is_string())
         Fail(file, cp, "a component needs a string \"type\"");
-      if (!ComponentRegistry::Find(cs[i]["type"].get<std::string>()))
-        Fail(file, cp, "unknown component type \"" + cs[i]["type"].get<std::string>() + "\"");
+      if (auto problem = ComponentRegistry::Check(cs[i])) Fail(file, cp, *problem);
       if (origin == SceneOrigin::Content && ComponentRegistry::PlacedBySystem(cs[i]["type"].get<std::string>())) {
         Fail(file, cp, "the component type \"" + cs[i]["type"].get<std::string>() +
                            "\" is placed by the system itself, in its built-in scenes only");
       }
-      if (cs[i].contains("enabled") && !cs[i]["enabled"].is_boolean())
-        Fail(file, cp + ".enabled", "expected true or false");
       for (const auto& [key, value] : cs[i].items()) {
         if (!IsRef(value)) continue;
         if (value.size() != 1 || !value["ref"].is_string())
@@ -169,18 +155,6 @@ SceneObject* SceneLinks::Object(const nlohmann::json& fields, const char* key) c
   if (!IsRef(value)) throw std::runtime_error(std::string("\"") + key + "\" must be a reference {\"ref\": \"<id>\"}");
   auto it = ids_.find(value["ref"].get<std::string>());
   return it == ids_.end() ? nullptr : it->second;
-}
-
-void ComponentRegistry::Register(const std::string& type, Factory f) { Factories()[type] = std::move(f); }
-
-void ComponentRegistry::MarkPlacedBySystem(const std::string& type) { PlacedBySystemTypes().insert(type); }
-
-bool ComponentRegistry::PlacedBySystem(const std::string& type) { return PlacedBySystemTypes().count(type) > 0; }
-
-const ComponentRegistry::Factory* ComponentRegistry::Find(const std::string& type) {
-  auto& f = Factories();
-  auto it = f.find(type);
-  return it == f.end() ? nullptr : &it->second;
 }
 
 nlohmann::json ParseSceneData(const std::string& text, const std::string& file) {

@@ -6,9 +6,10 @@
 //                               "sizeDelta": [100,100], "pivot": [0.5,0.5]},
 //                 "components": [{"type": "CoroutineManager"}, {"type": "Main", ...fields}],
 //                 "children": [...]}]}
-// Components are made by type name through the registry; their fields go to LoadFields, and
-// "enabled": false leaves one disabled. An object may carry an "id", unique in its data; a field
-// {"ref": "<id>"} refers to that object and is read in LinkFields once every object exists.
+// Components are made by type name through the registry, which checks their fields against the
+// type's; the fields go to LoadFields, and "enabled": false leaves one disabled. An object may
+// carry an "id", unique in its data; a field {"ref": "<id>"} refers to that object and is read in
+// LinkFields once every object exists. docs/scene-data.md is the reference.
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/scene_object.h"
 
 namespace hatchway {
@@ -34,28 +36,6 @@ class SceneDataError : public std::runtime_error {
 
 // Where scene data comes from: the built-in resources of the player, or content (a bundle).
 enum class SceneOrigin { BuiltIn, Content };
-
-class ComponentRegistry {
- public:
-  using Factory = std::function<Component*(SceneObject&)>;
-  static void Register(const std::string& type, Factory f);
-  template <class T>
-  static void Register(const std::string& type) {
-    Register(type, [](SceneObject& o) -> Component* { return o.AddComponent<T>(); });
-  }
-  // A component the system places itself, in its built-in scenes only: scene data from content
-  // that carries one is refused.
-  template <class T>
-  static void RegisterPlacedBySystem(const std::string& type) {
-    Register<T>(type);
-    MarkPlacedBySystem(type);
-  }
-  static const Factory* Find(const std::string& type);
-  static bool PlacedBySystem(const std::string& type);
-
- private:
-  static void MarkPlacedBySystem(const std::string& type);
-};
 
 // The objects of one piece of scene data by their ids.
 class SceneLinks {

@@ -1,5 +1,7 @@
 #include "platform/engine/wrap_engine.h"
 
+#include "platform/bundle/prefab_asset.h"
+#include "platform/engine/prefab_instance.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -26,6 +28,20 @@ void DestroyObject(SceneObject* obj) {
 void DontDestroyOnLoad(SceneObject* obj) {
   if (obj) SceneObject::DontDestroyOnLoad(obj);
 }
+// Instantiate(original [, parent]): a copy of a scene object, or a loaded prefab made into scene
+// objects; under parent, or a root.
+int Instantiate(lua_State* L) {
+  Transform* parent = ToHost<Transform>(L, 2);
+  if (!parent && !lua_isnoneornil(L, 2)) throw ScriptError("null reference: SceneObject.Instantiate under a destroyed parent");
+  const HostRef* ref = ToHostRef(L, 1);
+  if (ref && ref->type->IsA(HostTypes::Of<SceneObject>())) {
+    PushSceneObject(L, SceneObject::Instantiate(CheckHost<SceneObject>(L, 1), parent));
+    return 1;
+  }
+  PushSceneObject(L, InstantiatePrefab(CheckHost<PrefabAsset>(L, 1), parent));
+  return 1;
+}
+
 std::string GetName(SceneObject& obj) { return obj.name; }
 void SetName(SceneObject& obj, std::string name) { obj.name = std::move(name); }
 
@@ -68,6 +84,7 @@ void WrapEngine(ScriptDomain& domain) {
   ScriptClass::Static(domain, "SceneObject")
       .Method("Find", HostFunction<&Find>, "nameOrPath")
       .Method("Create", HostFunction<&Create>, "name")
+      .Method("Instantiate", Bound<Instantiate>, "(original: SceneObject|Prefab, parent?: Transform): SceneObject?")
       .Method("Destroy", HostFunction<&DestroyObject>)
       .Method("DontDestroyOnLoad", HostFunction<&DontDestroyOnLoad>);
   ScriptClass::Instance(domain, HostTypes::Of<SceneObject>())

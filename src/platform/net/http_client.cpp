@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/body_hasher.h"
 #include "platform/net/body_sync_worker.h"
+#include "platform/net/resumed_body.h"
 #include "platform/net/web_request_state.h"
 
 namespace hatchway {
@@ -30,6 +32,8 @@ struct Transfer {
   std::shared_ptr<State> state;
   CURL* easy = nullptr;
   bool sized = false;
+  curl_slist* headers = nullptr;
+  BodyHasher* hasher = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -68,7 +72,12 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   if (!transfer.sized) {
     transfer.sized = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+    if (!state.partial.empty() && !state.bodyTarget.empty()) {
+      // Sets the length with the kept bytes in it: progress must never see the rest's alone.
+      long status = 0;
+      curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+      TakeTheAnswer(state, transfer.easy, status);
+    } else if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
       state.expected.store(length, std::memory_order_relaxed);
     }
   }
@@ -92,6 +101,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     case Stored::InFile:
       break;
   }
+  if (state.hash) transfer.hasher->Add(transfer.state, data, n);
   state.received.fetch_add(n, std::memory_order_relaxed);
   return n;
 }
@@ -112,6 +122,26 @@ WebRequestResult Classify(CURLcode code) {
   }
 }
 
+// A body whose digest is not the expected one fails the transfer and loses its file; true when
+// the body may go on.
+bool CheckDigest(State& state, long status, BodyHasher& hasher) {
+  if (!state.hash) return true;
+  hasher.Drain(state);
+  std::unique_lock lock(state.mu);
+  state.digest = state.hash->Final();
+  state.hash.reset();
+  if (state.digest == state.expectedSha256) return true;
+  if (state.bodyFile) state.bodyFile->Discard();  // a resumed body starts over next time
+  state.bodyFile.reset();
+  state.bodyInFile = false;
+  state.body.clear();
+  const std::string why = "the body's SHA-256 " + ToHex(*state.digest) + " is not the listed " +
+                          ToHex(*state.expectedSha256);
+  lock.unlock();
+  state.Finish(WebRequestResult::DataProcessingError, status, why);
+  return false;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -126,6 +156,7 @@ struct HttpClient::Impl {
   std::thread thread;
   // Fed by the network thread, so stopped after it.
   BodySyncWorker syncs;
+  BodyHasher hashers;
 
  private:
   // Network thread only.
@@ -160,6 +191,7 @@ void HttpClient::Impl::Stop() {
   curl_multi_wakeup(multi);
   if (thread.joinable()) thread.join();
   syncs.Stop();
+  hashers.Stop();
 }
 
 void HttpClient::Impl::Run() {
@@ -202,6 +234,7 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
     return;
   }
   transfer->easy = easy;
+  transfer->hasher = &hashers;
   curl_easy_setopt(easy, CURLOPT_URL, transfer->state->url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
   // A server may send us elsewhere on the web, never into the local file system.
@@ -219,6 +252,7 @@ void HttpClient::Impl::Start(std::shared_ptr<State> state) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  if (!transfer->state->partial.empty()) transfer->headers = AskForTheRest(*transfer->state, easy);
   if (const CURLMcode added = curl_multi_add_handle(multi, easy); added != CURLM_OK) {
     transfer->state->Finish(WebRequestResult::ConnectionError, 0, curl_multi_strerror(added));
     curl_easy_cleanup(easy);
@@ -234,7 +268,10 @@ void HttpClient::Impl::Complete(CURL* easy, CURLcode code) {
   Transfer& transfer = **it;
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  if (code == CURLE_OK && status >= 400) {
+  AfterTransfer(*transfer.state, status);
+  if (code == CURLE_OK && status < 400 && !CheckDigest(*transfer.state, status, hashers)) {
+    // Refused: its file is dropped unwritten.
+  } else if (code == CURLE_OK && status >= 400) {
     transfer.state->Finish(WebRequestResult::ProtocolError, status,
                            "HTTP error " + std::to_string(status));
   } else if (code == CURLE_OK && !transfer.state->bodyTarget.empty()) {
@@ -268,6 +305,8 @@ void HttpClient::Impl::Release(Transfer& transfer) {
   curl_multi_remove_handle(multi, transfer.easy);
   curl_easy_cleanup(transfer.easy);
   transfer.easy = nullptr;
+  curl_slist_free_all(transfer.headers);
+  transfer.headers = nullptr;
 }
 
 void Submit(HttpClient::Impl& client, std::shared_ptr<State> state) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/net/resumed_body.h"
 #include "platform/net/web_request_state.h"
 
 namespace hatchway {
@@ -44,10 +45,18 @@ void WebRequest::WriteBodyTo(std::filesystem::path target) {
   if (!state_->sent) state_->bodyTarget = std::move(target);
 }
 
+void WebRequest::ResumeWith(std::filesystem::path partial) {
+  if (!state_->sent) state_->partial = std::move(partial);
+}
+
 bool WebRequest::CommitBodyFile() {
   if (!isDone() || state_->result != WebRequestResult::Success || !state_->bodyFile) return false;
   auto file = std::move(state_->bodyFile);
   file->Commit(/*syncFolder=*/false);  // a download lost to a power cut is fetched again
+  if (!state_->partial.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(ValidatorFileOf(state_->partial), ec);
+  }
   return true;
 }
 
@@ -56,6 +65,8 @@ void WebRequest::SendWebRequest() {
   state_->sent = true;
   state_->timeout = std::max(timeout, 0);
   state_->maxBytes = maxBytes;
+  state_->expectedSha256 = expectedSha256;
+  if (expectedSha256) state_->hash = std::make_unique<Sha256>();
   if (auto client = state_->client.lock()) {
     Submit(*client, state_);
   } else {
@@ -110,6 +121,10 @@ const std::vector<std::uint8_t>& WebRequest::data() const {
     state.bodyCopy.reset();
   }
   return state.body;
+}
+
+std::optional<Sha256Digest> WebRequest::bodySha256() const {
+  return isDone() ? state_->digest : std::nullopt;
 }
 
 std::string WebRequest::text() const {

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/sha256.h"
 
 namespace hatchway {
 
@@ -46,6 +48,9 @@ class WebRequest : public Object {
   // Setting: the limit of every request that sets none, sized for text files (version file,
   // manifest of a large catalogue). Downloads of bundles set their bundle's size.
   static inline std::uint64_t defaultMaxBytes = std::uint64_t{64} << 20;
+  // The body's SHA-256, worked out as it arrives: another one ends the request as a
+  // DataProcessingError and its body file is never put in place. Read when the request is sent.
+  std::optional<Sha256Digest> expectedSha256;
 
   // Before sending: the body goes, as it arrives, into a temporary file beside target instead
   // of memory, written and synced by the network thread, so that putting it in place costs
@@ -55,6 +60,13 @@ class WebRequest : public Object {
   // cannot be made the body is kept in memory; when a later write to it, or the copy, fails
   // the transfer fails as a DataProcessingError.
   void WriteBodyTo(std::filesystem::path target);
+  // Before sending, with WriteBodyTo and expectedSha256: the body's file is partial (a path never
+  // taken for the target), kept when the transfer is cut, so that a later request with the same
+  // partial, in this run or another, asks only for the rest (Range, with If-Range on the ETag or
+  // Last-Modified the server gave, kept in partial + ".validator") and continues the hash over
+  // the kept bytes. A 200 answer (the validator changed), a partial of maxBytes or more, or a
+  // body of another hash starts it over. Progress counts the kept bytes.
+  void ResumeWith(std::filesystem::path partial);
   // Once done with Success: renames that file over its target and returns true (the folder is
   // not synced: a power cut may undo the rename, never leave a partial file). False when
   // there is none (no WriteBodyTo, or the file could not be made): the caller writes data()
@@ -81,6 +93,8 @@ class WebRequest : public Object {
   // thread only: a body that went to its file is read from there, and is empty when that fails.
   const std::vector<std::uint8_t>& data() const;
   std::string text() const;
+  // The digest of the body once done, for a request with expectedSha256 only.
+  std::optional<Sha256Digest> bodySha256() const;
 
  private:
   std::string url_;

@@ -5,6 +5,8 @@
 // first (the network thread, or the main thread aborting) wins. After `done` is set nobody
 // writes again, so the main thread reads the outcome and the body without the lock.
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,6 +26,16 @@ struct WebRequest::State {
   int timeout = 0;
   std::uint64_t maxBytes = 0;
   bool overLimit = false;  // network thread: the body went past maxBytes
+  std::optional<Sha256Digest> expectedSha256;
+  // Fed by the network thread, updated by the hashing threads one piece after another while
+  // `hashing`; the network thread reads it only once they are done with it (or before any).
+  std::unique_ptr<Sha256> hash;
+  std::mutex hashMu;
+  std::condition_variable hashIdle;
+  std::deque<std::vector<char>> hashPending;
+  std::vector<std::vector<char>> hashSpare;
+  bool hashing = false;
+  std::optional<Sha256Digest> digest;   // set by the network thread before the outcome
   bool sent = false;                        // main thread only
   std::weak_ptr<HttpClient::Impl> client;  // main thread only
 
@@ -36,6 +48,10 @@ struct WebRequest::State {
   // the main thread's commit once done. Null when there is none or writing it failed.
   std::filesystem::path bodyTarget;
   std::unique_ptr<AtomicFile> bodyFile;
+  // ResumeWith: the body's file is this one, kept across attempts; kept is how many of its
+  // bytes the request continues (network thread).
+  std::filesystem::path partial;
+  std::uint64_t kept = 0;
   // The body went into bodyFile instead of `body`; data() reads it back on first use, from
   // bodyCopy: the file itself is the handlers' to move or rewrite once committed.
   bool bodyInFile = false;

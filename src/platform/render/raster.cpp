@@ -90,8 +90,8 @@ void ForEachSpan(Bitmap& dst, const Quad& q, Band band, Draw draw) {
   const float ys[] = {q.origin.y, q.origin.y + q.u.y, q.origin.y + q.v.y, q.origin.y + q.u.y + q.v.y};
   const int y0 = std::max({0, band.top, static_cast<int>(std::floor(*std::min_element(ys, ys + 4)))});
   const int y1 = std::min({dst.height(), band.bottom, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1});
-  const int xMin = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))));
-  const int xMax = std::min(dst.width(), static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1);
+  const int xMin = std::max({0, band.left, static_cast<int>(std::floor(*std::min_element(xs, xs + 4)))});
+  const int xMax = std::min({dst.width(), band.right, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1});
   const double sb = q.v.y / det, tb = -q.u.y / det;
   for (int y = y0; y < y1; ++y) {
     const double dy = y + 0.5 + kNudge - q.origin.y;
@@ -200,7 +200,7 @@ void DrawImage(Bitmap& dst, const Quad& quad, PixelView src, Rgba tint, Band ban
 }
 
 void DrawMask(Bitmap& dst, int x, int y, const Mask& mask, Rgba c, Band band) {
-  const int xFrom = std::max(0, -x), xTo = std::min(mask.width, dst.width() - x);
+  const int xFrom = std::max({0, -x, band.left - x}), xTo = std::min({mask.width, dst.width() - x, band.right - x});
   const int yFrom = std::max(band.top - y, std::max(0, -y));
   const int yTo = std::min(std::min(mask.height, dst.height() - y), band.bottom - y);
   const std::uint32_t colour = Premultiply(Pack(c));

@@ -19,11 +19,13 @@ struct Quad {
   }
 };
 
-// Rows [top, bottom) of the destination, the only ones drawn: several threads can draw one
-// picture, each its own band.
+// Rows [top, bottom) and columns [left, right) of the destination, the only pixels drawn:
+// several threads can draw one picture, each its own band, and a mask clips to its box.
 struct Band {
   int top = 0;
   int bottom = 1 << 30;
+  int left = 0;
+  int right = 1 << 30;
 };
 
 void FillQuad(Bitmap& dst, const Quad& quad, Rgba colour, Band band = {});

@@ -16,6 +16,7 @@
 #include "platform/render/text_render.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/text.h"
 
 namespace hatchway {
@@ -25,19 +26,23 @@ namespace {
 // Rows a thread draws at least: below that, starting it costs more than it saves.
 constexpr std::size_t kRowsPerBand = 160;
 
+// Each command carries the box its masks clip it to (Band's rows and columns).
 struct FillCommand {
   Quad quad;
   Rgba colour;
+  Band clip;
 };
 struct ImageCommand {
   Quad quad;
   PixelView source;
   Rgba tint;
+  Band clip;
 };
 struct MaskCommand {
   int x, y;
   Mask mask;
   Rgba colour;
+  Band clip;
 };
 using Command = std::variant<FillCommand, ImageCommand, MaskCommand>;
 
@@ -71,12 +76,43 @@ class Collector {
  private:
   void Visit(const SceneObject& obj) {
     if (!obj.activeInHierarchy()) return;
+    const RectMask* mask = obj.GetComponent<RectMask>();
+    if (mask && !mask->enabled) mask = nullptr;
     for (const auto& c : obj.components()) {
-      if (c->destroyed() || !c->enabled) continue;
+      if (c->destroyed() || !c->enabled || (mask && !mask->showMaskGraphic)) continue;
       if (auto* image = dynamic_cast<const Image*>(c.get())) Add(*image);
       if (auto* text = dynamic_cast<const Text*>(c.get())) Add(*text);
     }
+    const Band outer = clip_;
+    if (mask && obj.transform()->isRect()) clip_ = Within(clip_, *static_cast<const RectTransform*>(obj.transform()));
     for (auto* child : obj.transform()->children()) Visit(*child->gameObject());
+    clip_ = outer;
+  }
+
+  // Whether the masks above leave nothing of the quad: then it costs no command (and a text no
+  // layout), which is what makes a long list in a small view cheap.
+  bool ClippedAway(const Quad& q) const {
+    const float xs[] = {q.origin.x, q.origin.x + q.u.x, q.origin.x + q.v.x, q.origin.x + q.u.x + q.v.x};
+    const float ys[] = {q.origin.y, q.origin.y + q.u.y, q.origin.y + q.v.y, q.origin.y + q.u.y + q.v.y};
+    return *std::max_element(xs, xs + 4) < static_cast<float>(clip_.left) ||
+           *std::min_element(xs, xs + 4) > static_cast<float>(clip_.right) ||
+           *std::max_element(ys, ys + 4) < static_cast<float>(clip_.top) ||
+           *std::min_element(ys, ys + 4) > static_cast<float>(clip_.bottom);
+  }
+
+  // The clip narrowed to the pixels whose centres lie in the node's bounds on the picture.
+  Band Within(Band clip, const RectTransform& rt) const {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Vector3& p : rt.GetWorldCorners()) {
+      const float x = p.x * scale_, y = (height_ - p.y) * scale_;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    auto edge = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -1e9f, 1e9f)); };
+    clip.left = std::max(clip.left, edge(x0));
+    clip.right = std::min(clip.right, edge(x1));
+    clip.top = std::max(clip.top, edge(y0));
+    clip.bottom = std::min(clip.bottom, edge(y1));
+    return clip;
   }
 
   // The node's rectangle on the picture: y runs down from the top of the screen.
@@ -92,20 +128,20 @@ class Collector {
   void Add(const Image& image) {
     const auto quad = Place(image);
     const Rgba tint = Rgba::From(image.color);
-    if (!quad || tint.a == 0) return;
+    if (!quad || tint.a == 0 || ClippedAway(*quad)) return;
     if (image.texture && image.texture->width() > 0 && !image.texture->pixels().empty()) {
       const PixelView source{image.texture->pixels().data(), static_cast<int>(image.texture->width()),
                              static_cast<int>(image.texture->height())};
-      commands.push_back(ImageCommand{*quad, source, tint});
+      commands.push_back(ImageCommand{*quad, source, tint, clip_});
     } else {
-      commands.push_back(FillCommand{*quad, tint});
+      commands.push_back(FillCommand{*quad, tint, clip_});
     }
   }
 
   void Add(const Text& text) {
     const auto quad = Place(text);
     const Rgba colour = Rgba::From(text.color);
-    if (!quad || colour.a == 0 || text.text.empty()) return;
+    if (!quad || colour.a == 0 || text.text.empty() || ClippedAway(*quad)) return;
     const float width = Length(quad->u), height = Length(quad->v);
     auto* rt = text.rectTransform();
     // Sized with the node, as a scaled parent scales its glyphs.
@@ -130,7 +166,8 @@ class Collector {
     });
     for (const auto& m : GlyphMasks(fonts_, layout, left, top)) {
       commands.push_back(
-          MaskCommand{m.x, m.y, {m.image->coverage.data(), m.image->width, m.image->height, m.image->width}, colour});
+          MaskCommand{m.x, m.y, {m.image->coverage.data(), m.image->width, m.image->height, m.image->width}, colour,
+                      clip_});
     }
   }
 
@@ -139,6 +176,9 @@ class Collector {
   float height_;
   float scale_;
   std::unordered_set<const Text*>& oversized_;
+  // Of the masks above the node being visited; without one, unbounded (the picture's own edges
+  // are the raster's business, and an element off the picture is still looked at).
+  Band clip_{-(1 << 30), 1 << 30, -(1 << 30), 1 << 30};
 };
 
 bool HasCanvasAbove(const SceneObject& obj) {
@@ -188,9 +228,12 @@ const Bitmap& UiRenderer::Render(const Engine& engine, float scale) {
       std::visit(
           [&](const auto& c) {
             using C = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<C, FillCommand>) FillQuad(frame_, c.quad, c.colour, band);
-            if constexpr (std::is_same_v<C, ImageCommand>) DrawImage(frame_, c.quad, c.source, c.tint, band);
-            if constexpr (std::is_same_v<C, MaskCommand>) DrawMask(frame_, c.x, c.y, c.mask, c.colour, band);
+            const Band b{std::max(band.top, c.clip.top), std::min(band.bottom, c.clip.bottom), c.clip.left,
+                         c.clip.right};
+            if (b.top >= b.bottom || b.left >= b.right) return;
+            if constexpr (std::is_same_v<C, FillCommand>) FillQuad(frame_, c.quad, c.colour, b);
+            if constexpr (std::is_same_v<C, ImageCommand>) DrawImage(frame_, c.quad, c.source, c.tint, b);
+            if constexpr (std::is_same_v<C, MaskCommand>) DrawMask(frame_, c.x, c.y, c.mask, c.colour, b);
           },
           command);
     }

@@ -3,7 +3,7 @@
 // the first active camera (black without one), then every canvas at the root of a tree in sorting order (ties in
 // scene order), each tree depth first in sibling order: images (textures tinted by their
 // colour, or plain colours) and texts. Active and enabled elements only. Texts on turned
-// nodes are drawn upright.
+// nodes are drawn upright. A RectMask clips what lies below it.
 #include <unordered_set>
 
 #include "platform/render/bitmap.h"

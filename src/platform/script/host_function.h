@@ -179,22 +179,24 @@ ApiSignature DescribeValue() {
 }  // namespace detail
 
 template <auto Fn>
-inline constexpr HostBinding HostFunction{&Bound<&detail::CallFunction<Fn>>, &detail::Describe<Fn>, true};
+inline constexpr HostBinding HostFunction =
+    detail::BindingMaker::Make<&detail::CallFunction<Fn>>(&detail::Describe<Fn>, true);
 template <auto Fn>
-inline constexpr HostBinding HostMethod{&Bound<&detail::CallMethod<Fn>>, &detail::Describe<Fn>, false};
+inline constexpr HostBinding HostMethod = detail::BindingMaker::Make<&detail::CallMethod<Fn>>(&detail::Describe<Fn>);
 template <auto Field>
-inline constexpr HostBinding HostGetter{&Bound<&detail::GetField<Field>>,
-                                        &detail::DescribeValue<typename detail::FieldOf<decltype(Field)>::Type>, false};
+inline constexpr HostBinding HostGetter = detail::BindingMaker::Make<&detail::GetField<Field>>(
+    &detail::DescribeValue<typename detail::FieldOf<decltype(Field)>::Type>);
 template <auto Field>
-inline constexpr lua_CFunction HostSetter = &Bound<&detail::SetField<Field>>;
+inline constexpr HostBinding HostSetter = Bound<&detail::SetField<Field>>;
 template <auto* Var>
-inline constexpr HostBinding StaticGetter{&Bound<&detail::GetStatic<Var>>,
-                                          &detail::DescribeValue<std::remove_reference_t<decltype(*Var)>>, false};
+inline constexpr HostBinding StaticGetter = detail::BindingMaker::Make<&detail::GetStatic<Var>>(
+    &detail::DescribeValue<std::remove_reference_t<decltype(*Var)>>);
 template <auto* Var>
-inline constexpr lua_CFunction StaticSetter = &Bound<&detail::SetStatic<Var>>;
+inline constexpr HostBinding StaticSetter = Bound<&detail::SetStatic<Var>>;
 template <auto Fn>
-inline constexpr lua_CFunction HostSetterFunction = &Bound<&detail::SetWith<Fn>>;
+inline constexpr HostBinding HostSetterFunction = Bound<&detail::SetWith<Fn>>;
 template <auto Fn>
-inline constexpr HostBinding StaticCallGetter{&Bound<&detail::GetCall<Fn>>, &detail::Describe<Fn>, false};
+inline constexpr HostBinding StaticCallGetter =
+    detail::BindingMaker::Make<&detail::GetCall<Fn>>(&detail::Describe<Fn>);
 
 }  // namespace hatchway

@@ -36,7 +36,7 @@ bool PushBoxed(lua_State* L, const ObjectPtr& obj) {
 
 }  // namespace
 
-int CollectHostRef(lua_State* L) {
+int detail::CollectHostRef(lua_State* L) {
   static_cast<HostRef*>(lua_touserdata(L, 1))->~HostRef();
   return 0;
 }

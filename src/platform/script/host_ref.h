@@ -35,8 +35,10 @@ void PushObjectAs(lua_State* L, const ObjectPtr& obj, const HostType& type);
 void PushComponent(lua_State* L, Component* c);
 void PushSceneObject(lua_State* L, SceneObject* obj);
 
-// The __gc of host references.
+namespace detail {
+// The __gc of host references: the runtime's own, set on their metatables, never a binding.
 int CollectHostRef(lua_State* L);
+}  // namespace detail
 // Marks the metatable at the top as one of host references, which tells them from other userdata.
 void MarkHostMetatable(lua_State* L);
 

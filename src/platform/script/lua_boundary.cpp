@@ -1,5 +1,7 @@
 #include "platform/script/lua_boundary.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -46,6 +48,20 @@ int CallCatching(lua_State* L, LuaFunction f) noexcept {
 void PushCaughtMessage(lua_State* L) { lua_pushlstring(L, caughtMessage.data(), caughtMessage.size()); }
 
 }  // namespace detail
+
+#ifndef NDEBUG
+namespace {
+void AbortOnMiscount(const char* file, int line, int expected, int actual) {
+  std::fprintf(stderr, "%s:%d: Lua stack at %d, expected %d\n", file, line, actual, expected);
+  std::abort();
+}
+}  // namespace
+
+StackCheck::Failure& StackCheck::OnFailure() {
+  static Failure failure = &AbortOnMiscount;
+  return failure;
+}
+#endif
 
 bool ProtectedCall(lua_State* L, int nargs, int nresults) {
   const int function = lua_gettop(L) - nargs;

@@ -7,39 +7,102 @@
 //
 // Inside f, use only Lua calls that do not raise (raw table access, type tests, pushes) and
 // report bad input by throwing ScriptError. Pushes raise only when memory runs out.
+#include <cstddef>
+#include <exception>
+
 #include <lua.hpp>
+
+#include "platform/script/script_api.h"
 
 namespace hatchway {
 
 using LuaFunction = int (*)(lua_State*);
+
+class HostBinding;
 
 namespace detail {
 // Runs f; on a C++ exception copies its message into the state's scratch buffer and returns -1.
 int CallCatching(lua_State* L, LuaFunction f) noexcept;
 // Pushes the message kept by CallCatching.
 void PushCaughtMessage(lua_State* L);
-}  // namespace detail
 
 template <LuaFunction F>
-int Bound(lua_State* L) {
-  const int results = detail::CallCatching(L, F);
+int Caught(lua_State* L) {
+  const int results = CallCatching(L, F);
   if (results >= 0) return results;
-  detail::PushCaughtMessage(L);
+  PushCaughtMessage(L);
   return lua_error(L);  // this frame holds nothing with a destructor
 }
 
-// Keeps the Lua stack at its height on scope exit, for C++ code that reads script values.
-class StackGuard {
+// The only maker of bindings: whatever it is given, it hands on wrapped.
+struct BindingMaker {
+  template <LuaFunction F>
+  static constexpr HostBinding Make(ApiDescriber describe = nullptr, bool selfListed = false);
+};
+}  // namespace detail
+
+// A function as the registrations take it: always one the catching wrapper made (Bound<f>, or
+// the templates of host_function.h, which also describe it for the listing). Null stands for
+// "none" (a property without a setter).
+class HostBinding {
  public:
-  explicit StackGuard(lua_State* L) : L_(L), top_(lua_gettop(L)) {}
-  ~StackGuard() { lua_settop(L_, top_); }
-  StackGuard(const StackGuard&) = delete;
-  StackGuard& operator=(const StackGuard&) = delete;
-  int top() const { return top_; }
+  constexpr HostBinding(std::nullptr_t) {}
+  ApiDescriber describe() const { return describe_; }
+  // The first parameter described is the object a method is called on.
+  bool selfListed() const { return selfListed_; }
+  explicit operator bool() const { return f_ != nullptr; }
+  // Pushes the function (with n upvalues taken from the top, as lua_pushcclosure does).
+  void Push(lua_State* L, int upvalues = 0) const { lua_pushcclosure(L, f_, upvalues); }
+
+ private:
+  friend struct detail::BindingMaker;
+  constexpr HostBinding(lua_CFunction f, ApiDescriber describe, bool selfListed)
+      : f_(f), describe_(describe), selfListed_(selfListed) {}
+  lua_CFunction f_ = nullptr;
+  ApiDescriber describe_ = nullptr;
+  bool selfListed_ = false;
+};
+
+template <LuaFunction F>
+constexpr HostBinding detail::BindingMaker::Make(ApiDescriber describe, bool selfListed) {
+  return HostBinding(&Caught<F>, describe, selfListed);
+}
+
+template <LuaFunction F>
+inline constexpr HostBinding Bound = detail::BindingMaker::Make<F>();
+
+// Checks that a scope leaves the Lua stack `change` slots above where it found it (0: as it
+// found it). In debug and sanitizer builds a miscount aborts at scope exit, naming the file and
+// line; in release builds it is nothing. It never repairs the stack: each path pops what it pushed.
+//
+//   StackCheck check(L, 1);  // this function leaves one result
+class StackCheck {
+ public:
+#ifdef NDEBUG
+  StackCheck(lua_State*, int = 0) {}
+#else
+  // The hook a miscount calls (tests replace it to observe one); the default logs and aborts.
+  using Failure = void (*)(const char* file, int line, int expected, int actual);
+  static Failure& OnFailure();
+
+  StackCheck(lua_State* L, int change = 0, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : L_(L), expected_(lua_gettop(L) + change), unwinding_(std::uncaught_exceptions()), file_(file), line_(line) {}
+  ~StackCheck() {
+    // An exception the scope did not expect (out of memory) is not hidden behind an abort.
+    if (std::uncaught_exceptions() > unwinding_) return;
+    const int actual = lua_gettop(L_);
+    if (actual != expected_) OnFailure()(file_, line_, expected_, actual);
+  }
+  StackCheck(const StackCheck&) = delete;
+  StackCheck& operator=(const StackCheck&) = delete;
 
  private:
   lua_State* L_;
-  int top_;
+  int expected_;
+  int unwinding_;
+  const char* file_;
+  int line_;
+#endif
 };
 
 // Calls the function below nargs arguments under lua_pcall with a traceback. On an error

@@ -82,7 +82,7 @@ int OpenSandbox(lua_State* L) {
     return lua_error(L);
   }
   lua_getglobal(L, "load");
-  lua_pushcfunction(L, Bound<WriteLog>);
+  Bound<WriteLog>.Push(L);
   lua_call(L, 2, 0);
   return 0;
 }

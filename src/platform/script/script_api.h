@@ -66,17 +66,6 @@ class ScriptApi {
   std::map<std::string, ApiClass, std::less<>> classes_;
 };
 
-// A wrapped function as the registrations take it: a plain lua_CFunction, or one the wrapper
-// templates made from a C++ signature (host_function.h), which also describes itself.
-struct HostBinding {
-  constexpr HostBinding(lua_CFunction fn) : f(fn) {}
-  constexpr HostBinding(lua_CFunction fn, ApiDescriber d, bool self) : f(fn), describe(d), selfListed(self) {}
-  constexpr operator lua_CFunction() const { return f; }
-  lua_CFunction f;
-  ApiDescriber describe = nullptr;
-  bool selfListed = false;  // the first parameter described is the object a method is called on
-};
-
 // "fun(a: T, b: U): R".
 std::string FunType(const ApiSignature& sig);
 

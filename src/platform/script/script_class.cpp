@@ -188,7 +188,7 @@ void PushTypeMetatable(lua_State* L, const HostType& type) {
   NewMemberCache(L);
   lua_pushcclosure(L, InstanceNewIndex, 2);
   lua_setfield(L, -2, "__newindex");
-  lua_pushcfunction(L, CollectHostRef);
+  lua_pushcfunction(L, detail::CollectHostRef);
   lua_setfield(L, -2, "__gc");
   MarkHostMetatable(L);
   lua_pushcfunction(L, Equal);
@@ -263,30 +263,30 @@ void ScriptClass::List(ApiMember member) const {
 ScriptClass& ScriptClass::Method(const char* name, HostBinding f, const char* declaration) {
   lua_State* L = domain_->state();
   PushMembers("methods");
-  lua_pushcfunction(L, f.f);
+  f.Push(L);
   RawSet(L, name);
   lua_pop(L, 1);
   if (!domain_->api()) return *this;
   // A free function bound to a class table takes all its parameters; on an object, the first is it.
-  List({.kind = ApiMember::Kind::Method, .name = name, .describe = f.describe,
-        .selfListed = f.selfListed && instance_, .declaration = declaration ? declaration : ""});
+  List({.kind = ApiMember::Kind::Method, .name = name, .describe = f.describe(),
+        .selfListed = f.selfListed() && instance_, .declaration = declaration ? declaration : ""});
   return *this;
 }
 
-ScriptClass& ScriptClass::Property(const char* name, HostBinding get, lua_CFunction set, const char* type) {
+ScriptClass& ScriptClass::Property(const char* name, HostBinding get, HostBinding set, const char* type) {
   lua_State* L = domain_->state();
   PushMembers("getters");
-  lua_pushcfunction(L, get.f);
+  get.Push(L);
   RawSet(L, name);
   lua_pop(L, 1);
   if (set) {
     PushMembers("setters");
-    lua_pushcfunction(L, set);
+    set.Push(L);
     RawSet(L, name);
     lua_pop(L, 1);
   }
   if (!domain_->api()) return *this;
-  List({.kind = ApiMember::Kind::Property, .name = name, .writable = set != nullptr, .describe = get.describe,
+  List({.kind = ApiMember::Kind::Property, .name = name, .writable = static_cast<bool>(set), .describe = get.describe(),
         .declaration = type ? type : ""});
   return *this;
 }

@@ -2,16 +2,18 @@
 // Builds what script code sees of a host class: a global table of static members
 // (`ResManager.LoadAsync`, `TimeManager.timestamp`), or the members of the instances of a host
 // type. Methods are plain fields; properties go through a getter (and a setter when writable).
-// Every function given here must already be wrapped (Bound<f>, HostFunction<fn>). Each member is
-// also listed in the domain's ScriptApi when it lists: a function the wrapper templates made describes itself,
-// a plain one is described by its declaration ("(data: string, pos?: integer): string, integer"
-// for a method, the type for a property) or stays "any".
+// Every function given here is a HostBinding, which only the catching wrapper makes (Bound<f>,
+// HostFunction<fn>). Each member is also listed in the domain's ScriptApi when it lists: one the
+// templates made from a C++ signature describes itself, a Bound<f> is described by its
+// declaration ("(data: string, pos?: integer): string, integer" for a method, the type for a
+// property) or stays "any".
 #include <string>
 #include <string_view>
 
 #include <lua.hpp>
 
 #include "platform/script/host_type.h"
+#include "platform/script/lua_boundary.h"
 #include "platform/script/script_api.h"
 
 namespace hatchway {
@@ -29,7 +31,7 @@ class ScriptClass {
   ScriptClass& Method(const char* name, HostBinding f, const char* declaration = nullptr);
   // A read-only property when set is null. Static getters and setters see the class table at
   // 1 (the new value at 3), instance ones the object.
-  ScriptClass& Property(const char* name, HostBinding get, lua_CFunction set = nullptr, const char* type = nullptr);
+  ScriptClass& Property(const char* name, HostBinding get, HostBinding set = nullptr, const char* type = nullptr);
   ScriptClass& Constant(const char* name, lua_Integer value);
 
  private:

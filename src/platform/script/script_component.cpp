@@ -18,10 +18,10 @@ std::unique_ptr<ScriptRef> LookUp(const ScriptObject& obj, const char* name) {
 
 }  // namespace
 
-void ScriptComponent::SetScriptObject(std::shared_ptr<ScriptObject> instance, ScriptDomain* appdomain) {
+void ScriptComponent::SetScriptObject(std::shared_ptr<ScriptObject> instance, DomainHandle appdomain) {
   if (instance_ || !instance) return;
   instance_ = std::move(instance);
-  appdomain_ = appdomain;
+  appdomain_ = std::move(appdomain);
   awake_ = LookUp(*instance_, "Awake");
   start_ = LookUp(*instance_, "Start");
   update_ = LookUp(*instance_, "Update");
@@ -35,7 +35,7 @@ void ScriptComponent::Awake() {
 }
 
 void ScriptComponent::Call(const std::unique_ptr<ScriptRef>& hook) const {
-  if (!hook) return;
+  if (!hook || !appdomain_) return;
   lua_State* L = hook->Push();
   if (!L) return;
   if (!instance_->Push()) {
@@ -48,7 +48,7 @@ void ScriptComponent::Call(const std::unique_ptr<ScriptRef>& hook) const {
 std::shared_ptr<Component> ScriptComponent::Clone() const {
   auto copy = std::make_shared<ScriptComponent>();
   copy->enabled = enabled;
-  if (!instance_) return copy;
+  if (!instance_ || !appdomain_) return copy;
   lua_State* L = instance_->Push();
   if (!L) return copy;
   const int original = lua_gettop(L);

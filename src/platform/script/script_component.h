@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/engine/component.h"
+#include "platform/script/domain_handle.h"
 #include "platform/script/script_domain.h"
 #include "platform/script/script_object.h"
 #include "platform/script/script_ref.h"
@@ -26,9 +27,10 @@ class ComponentAdaptor final : public CrossBindingAdaptor {
 class ScriptComponent final : public Component, public AdaptorObject {
  public:
   const std::shared_ptr<ScriptObject>& scriptObject() const override { return instance_; }
-  ScriptDomain* appdomain() const { return appdomain_; }
+  // Null once the domain is closed: the component then does nothing.
+  ScriptDomain* appdomain() const { return appdomain_.get(); }
   // Wires the component to its script object (once; later calls are ignored).
-  void SetScriptObject(std::shared_ptr<ScriptObject> instance, ScriptDomain* appdomain);
+  void SetScriptObject(std::shared_ptr<ScriptObject> instance, DomainHandle appdomain);
 
   void Awake() override;
   void Start() override { Call(start_); }
@@ -41,7 +43,7 @@ class ScriptComponent final : public Component, public AdaptorObject {
   void Call(const std::unique_ptr<ScriptRef>& hook) const;
 
   std::shared_ptr<ScriptObject> instance_;
-  ScriptDomain* appdomain_ = nullptr;
+  DomainHandle appdomain_;
   std::unique_ptr<ScriptRef> awake_, start_, update_, fixedUpdate_;
   bool scriptAwoken_ = false;
 };

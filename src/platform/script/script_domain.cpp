@@ -116,17 +116,24 @@ void ScriptDomain::LoadModule(std::span<const std::uint8_t> bytes, const std::st
 
 void ScriptDomain::RunPendingModules() {
   lua_State* L = state();
-  StackGuard guard(L);
+  StackCheck check(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, pendingModules_);
   const int pending = lua_gettop(L);
   const lua_Unsigned count = lua_rawlen(L, pending);
-  if (count == 0) return;
+  if (count == 0) {
+    lua_pop(L, 1);
+    return;
+  }
   // Each body runs once, also when one of them fails.
   lua_newtable(L);
   lua_rawseti(L, LUA_REGISTRYINDEX, pendingModules_);
   for (lua_Unsigned i = 1; i <= count; ++i) {
     lua_rawgeti(L, pending, static_cast<lua_Integer>(i));
-    if (!ProtectedCall(L, 0, 1)) throw ScriptError(PopMessage(L));
+    if (!ProtectedCall(L, 0, 1)) {
+      std::string message = PopMessage(L);
+      lua_pop(L, 1);
+      throw ScriptError(std::move(message));
+    }
     if (lua_type(L, -1) == LUA_TTABLE) {
       lua_pushnil(L);
       while (lua_next(L, -2)) {
@@ -142,20 +149,33 @@ void ScriptDomain::RunPendingModules() {
     }
     lua_pop(L, 1);
   }
+  lua_pop(L, 1);
 }
 
 bool ScriptDomain::Invoke(std::string_view type, std::string_view method) {
   RunPendingModules();
   lua_State* L = state();
-  StackGuard guard(L);
-  if (PushGlobalPath(type) != LUA_TTABLE) return false;
+  StackCheck check(L);
+  if (PushGlobalPath(type) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    return false;
+  }
   lua_pushlstring(L, method.data(), method.size());
-  if (lua_rawget(L, -2) != LUA_TFUNCTION) return false;
+  if (lua_rawget(L, -2) != LUA_TFUNCTION) {
+    lua_pop(L, 2);
+    return false;
+  }
   lua_Debug info;
   lua_pushvalue(L, -1);
   lua_getinfo(L, ">u", &info);
-  if (info.nparams != 0) return false;
-  if (!ProtectedCall(L, 0, 0)) throw ScriptError(PopMessage(L));
+  if (info.nparams != 0) {
+    lua_pop(L, 2);
+    return false;
+  }
+  const bool ran = ProtectedCall(L, 0, 0);
+  std::string message = ran ? std::string() : PopMessage(L);
+  lua_pop(L, 1);
+  if (!ran) throw ScriptError(std::move(message));
   return true;
 }
 
@@ -208,7 +228,7 @@ const CrossBindingAdaptor* ScriptDomain::FindCrossBindingAdaptor(std::string_vie
   return it == crossBindings_.end() ? nullptr : it->second.get();
 }
 
-void ScriptDomain::RegisterRedirection(const HostType& type, const char* method, lua_CFunction f,
+void ScriptDomain::RegisterRedirection(const HostType& type, const char* method, HostBinding f,
                                        const char* declaration) {
   if (!redirected_.emplace(&type, method).second) return;
   ScriptClass::Instance(*this, type).Method(method, f, declaration);
@@ -216,7 +236,7 @@ void ScriptDomain::RegisterRedirection(const HostType& type, const char* method,
 
 void ScriptDomain::RegisterValueTypeBinder(const ValueTypeBinder& binder) {
   lua_State* L = state();
-  StackGuard guard(L);
+  StackCheck check(L);
   const char* source = binder.source();
   const std::string name = binder.typeName();
   if (luaL_loadbufferx(L, source, std::strlen(source), ("=" + name).c_str(), "t") != LUA_OK ||

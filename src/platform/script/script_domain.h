@@ -17,6 +17,7 @@
 #include <lua.hpp>
 
 #include "platform/core/object.h"
+#include "platform/script/lua_boundary.h"
 #include "platform/script/memory_cap.h"
 #include "platform/script/script_api.h"
 
@@ -113,7 +114,7 @@ class ScriptDomain {
   // Sends script calls of an instance method of a host type to f (already wrapped). The first
   // redirection registered for a method wins; later ones for it are ignored. The declaration
   // describes it as ScriptClass::Method's does.
-  void RegisterRedirection(const HostType& type, const char* method, lua_CFunction f,
+  void RegisterRedirection(const HostType& type, const char* method, HostBinding f,
                            const char* declaration = nullptr);
 
  private:

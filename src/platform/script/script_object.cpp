@@ -55,7 +55,7 @@ const CrossBindingAdaptor* HostBaseOfTable(lua_State* L, int t) {
 // Looks the global path of the class at classIdx up: a global of its own first, otherwise a
 // field of a global table (not of the global table itself, which is a global too); pushes nothing.
 bool FindGlobalName(lua_State* L, int classIdx, std::string& out) {
-  StackGuard guard(L);
+  StackCheck check(L);
   lua_pushglobaltable(L);
   const int globals = lua_gettop(L);
   for (int depth = 1; depth <= 2; ++depth) {
@@ -64,6 +64,7 @@ bool FindGlobalName(lua_State* L, int classIdx, std::string& out) {
       if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE) {
         if (depth == 1 && lua_rawequal(L, -1, classIdx)) {
           out = lua_tostring(L, -2);
+          lua_pop(L, 3);
           return true;
         }
         if (depth == 2 && !lua_rawequal(L, -1, globals)) {
@@ -71,6 +72,7 @@ bool FindGlobalName(lua_State* L, int classIdx, std::string& out) {
           while (lua_next(L, -2)) {
             if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, classIdx)) {
               out = std::string(lua_tostring(L, -4)) + "." + lua_tostring(L, -2);
+              lua_pop(L, 5);
               return true;
             }
             lua_pop(L, 1);
@@ -80,6 +82,7 @@ bool FindGlobalName(lua_State* L, int classIdx, std::string& out) {
       lua_pop(L, 1);
     }
   }
+  lua_pop(L, 1);
   return false;
 }
 
@@ -168,25 +171,32 @@ std::string ScriptTypeName(lua_State* L, int classIdx) {
 }
 
 void DeclareHostBase(lua_State* L, const CrossBindingAdaptor& adaptor) {
-  StackGuard guard(L);
+  StackCheck check(L);
   ScriptDomain::From(L).PushGlobalTable(adaptor.baseType());
   PushWeakTable(L, &kHostBases, nullptr);
   lua_pushvalue(L, -2);
   lua_pushlightuserdata(L, const_cast<CrossBindingAdaptor*>(&adaptor));
   lua_rawset(L, -3);
+  lua_pop(L, 2);
 }
 
 const CrossBindingAdaptor* FindHostBase(lua_State* L, int idx) {
   if (lua_type(L, idx) != LUA_TTABLE) return nullptr;
-  StackGuard guard(L);
+  StackCheck check(L);
   lua_pushvalue(L, idx);
   for (int depth = 0; depth < 64 && PushParent(L, -1); ++depth) {
     lua_remove(L, -2);
-    if (const CrossBindingAdaptor* adaptor = HostBaseOfTable(L, -1)) return adaptor;
+    if (const CrossBindingAdaptor* adaptor = HostBaseOfTable(L, -1)) {
+      lua_pop(L, 1);
+      return adaptor;
+    }
   }
+  lua_pop(L, 1);
   // An object's metatable is its class, which PushParent skips over when it has __index = itself.
-  if (lua_getmetatable(L, idx)) return HostBaseOfTable(L, -1);
-  return nullptr;
+  if (!lua_getmetatable(L, idx)) return nullptr;
+  const CrossBindingAdaptor* adaptor = HostBaseOfTable(L, -1);
+  lua_pop(L, 1);
+  return adaptor;
 }
 
 void PushHostCounterpart(lua_State* L, int idx) {
@@ -211,17 +221,33 @@ ObjectPtr CounterpartOf(lua_State* L, int idx) {
   if (lua_isnoneornil(L, idx)) return nullptr;
   if (HostRef* ref = ToHostRef(L, idx)) return SharedObject(*ref);
   if (lua_type(L, idx) != LUA_TTABLE) ThrowBadArgument(L, idx, "script object");
-  StackGuard guard(L);
+  StackCheck check(L);
   PushHostCounterpart(L, idx);
-  if (HostRef* ref = ToHostRef(L, -1)) return SharedObject(*ref);
+  HostRef* kept = ToHostRef(L, -1);
+  const bool known = kept != nullptr;
+  ObjectPtr made = kept ? SharedObject(*kept) : nullptr;
+  lua_pop(L, 1);
+  if (made) return made;
   const CrossBindingAdaptor* adaptor = FindHostBase(L, idx);
   if (!adaptor) {
-    const std::string type = lua_getmetatable(L, idx) ? ScriptTypeName(L, -1) : "no script type";
+    std::string type = "no script type";
+    if (lua_getmetatable(L, idx)) {
+      type = ScriptTypeName(L, -1);
+      lua_pop(L, 1);
+    }
     throw ScriptError("bad argument #" + std::to_string(idx) + " (an object of " + type + ", which derives from no host type)");
   }
-  ObjectPtr made = adaptor->CreateObject(ScriptDomain::From(L), std::make_shared<ScriptObject>(L, idx));
-  if (!made) throw ScriptError(std::string("objects deriving from ") + adaptor->baseType() + " are made by the host");
+  made = adaptor->CreateObject(ScriptDomain::From(L), std::make_shared<ScriptObject>(L, idx));
+  if (!made) {
+    if (known) return nullptr;  // a destroyed component
+    throw ScriptError(std::string("objects deriving from ") + adaptor->baseType() + " are made by the host");
+  }
+  // The entry keeps the counterpart only weakly: the counterpart holds its script object, and a
+  // strong entry would close a cycle through C++ that the collector cannot see.
   PushObject(L, made);
+  HostRef& entry = *ToHostRef(L, -1);
+  entry.weak = entry.strong;
+  entry.strong.reset();
   SetHostCounterpart(L, idx);
   return made;
 }

@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include "platform/core/enum_values.h"
 #include "platform/engine/math.h"
 #include "platform/script/host_ref.h"
 #include "platform/script/script_error.h"
@@ -19,11 +20,6 @@
 namespace hatchway {
 
 class SceneObject;
-
-// The name an enumeration has in messages and delegate shapes; specialise it for each one that
-// crosses into script.
-template <class E>
-inline constexpr const char* kScriptEnumName = nullptr;
 
 template <class T, class = void>
 struct ScriptValue;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/enum_values.h"
 #include "platform/core/object.h"
 
 namespace hatchway {
@@ -26,6 +27,41 @@ enum class PurchaseFailureReason {
 // What the listener answers for a purchase: done with it, or the store keeps it until
 // ConfirmPendingPurchase.
 enum class PurchaseProcessingResult : int { Complete = 0, Pending = 1 };
+
+template <>
+inline constexpr const char* kScriptEnumName<ProductType> = "ProductType";
+template <>
+inline constexpr EnumValue<ProductType> kScriptEnumValues<ProductType>[] = {
+    {"Consumable", ProductType::Consumable},
+    {"NonConsumable", ProductType::NonConsumable},
+    {"Subscription", ProductType::Subscription}};
+
+template <>
+inline constexpr const char* kScriptEnumName<InitializationFailureReason> = "InitializationFailureReason";
+template <>
+inline constexpr EnumValue<InitializationFailureReason> kScriptEnumValues<InitializationFailureReason>[] = {
+    {"PurchasingUnavailable", InitializationFailureReason::PurchasingUnavailable},
+    {"NoProductsAvailable", InitializationFailureReason::NoProductsAvailable},
+    {"AppNotKnown", InitializationFailureReason::AppNotKnown}};
+
+template <>
+inline constexpr const char* kScriptEnumName<PurchaseFailureReason> = "PurchaseFailureReason";
+template <>
+inline constexpr EnumValue<PurchaseFailureReason> kScriptEnumValues<PurchaseFailureReason>[] = {
+    {"PurchasingUnavailable", PurchaseFailureReason::PurchasingUnavailable},
+    {"ExistingPurchasePending", PurchaseFailureReason::ExistingPurchasePending},
+    {"ProductUnavailable", PurchaseFailureReason::ProductUnavailable},
+    {"SignatureInvalid", PurchaseFailureReason::SignatureInvalid},
+    {"UserCancelled", PurchaseFailureReason::UserCancelled},
+    {"PaymentDeclined", PurchaseFailureReason::PaymentDeclined},
+    {"DuplicateTransaction", PurchaseFailureReason::DuplicateTransaction},
+    {"Unknown", PurchaseFailureReason::Unknown}};
+
+template <>
+inline constexpr const char* kScriptEnumName<PurchaseProcessingResult> = "PurchaseProcessingResult";
+template <>
+inline constexpr EnumValue<PurchaseProcessingResult> kScriptEnumValues<PurchaseProcessingResult>[] = {
+    {"Complete", PurchaseProcessingResult::Complete}, {"Pending", PurchaseProcessingResult::Pending}};
 
 struct ProductDefinition {
   std::string id;

@@ -1,6 +1,7 @@
 #include "platform/services/test_store_config.h"
 
 #include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 
 #include "platform/services/settings_file.h"
@@ -9,11 +10,11 @@ namespace hatchway {
 
 namespace {
 
-constexpr const char* kInitFailures[] = {"PurchasingUnavailable", "NoProductsAvailable", "AppNotKnown"};
-constexpr const char* kPurchaseFailures[] = {"PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable",
-                                             "SignatureInvalid",      "UserCancelled",           "PaymentDeclined",
-                                             "DuplicateTransaction",  "Unknown"};
-constexpr const char* kOutcomes[] = {"succeed", "failReason", "failDescription", "pending"};
+using Outcome = TestStoreConfig::Outcome;
+constexpr EnumValue<Outcome> kOutcomes[] = {{"succeed", Outcome::Succeed},
+                                            {"failReason", Outcome::FailReason},
+                                            {"failDescription", Outcome::FailDescription},
+                                            {"pending", Outcome::Pending}};
 
 [[noreturn]] void Bad(const std::string& key, const std::string& what) {
   throw std::runtime_error("test store settings: \"" + key + "\" " + what);
@@ -29,14 +30,14 @@ std::string Text(const std::string& key, const nlohmann::json& v) {
   return v.get<std::string>();
 }
 
-// The index of v among names.
-template <class E, std::size_t N>
-E OneOf(const std::string& key, const nlohmann::json& v, const char* const (&names)[N]) {
+// The value named v.
+template <class E>
+E OneOf(const std::string& key, const nlohmann::json& v, std::span<const EnumValue<E>> values) {
   if (v.is_string())
-    for (std::size_t i = 0; i < N; ++i)
-      if (v == names[i]) return static_cast<E>(i);
+    for (const EnumValue<E>& value : values)
+      if (v == value.name) return value.value;
   std::string list;
-  for (const char* n : names) list += std::string(list.empty() ? "\"" : ", \"") + n + "\"";
+  for (const EnumValue<E>& value : values) list += std::string(list.empty() ? "\"" : ", \"") + value.name + "\"";
   Bad(key, "must be one of " + list);
 }
 
@@ -46,8 +47,8 @@ TestStoreConfig::ProductSettings ProductFrom(const std::string& id, const nlohma
   for (const auto& [k, v] : json.items()) {
     const std::string key = "products." + id + "." + k;
     if (k == "price") p.price = Text(key, v);
-    else if (k == "outcome") p.outcome = OneOf<TestStoreConfig::Outcome>(key, v, kOutcomes);
-    else if (k == "reason") p.reason = OneOf<PurchaseFailureReason>(key, v, kPurchaseFailures);
+    else if (k == "outcome") p.outcome = OneOf<Outcome>(key, v, kOutcomes);
+    else if (k == "reason") p.reason = OneOf<PurchaseFailureReason>(key, v, kScriptEnumValues<PurchaseFailureReason>);
     else if (k == "message") p.message = Text(key, v);
     else UnknownSetting("test store settings", key, {"price", "outcome", "reason", "message"});
   }
@@ -56,8 +57,8 @@ TestStoreConfig::ProductSettings ProductFrom(const std::string& id, const nlohma
 
 }  // namespace
 
-const char* ToString(InitializationFailureReason r) { return kInitFailures[static_cast<int>(r)]; }
-const char* ToString(PurchaseFailureReason r) { return kPurchaseFailures[static_cast<int>(r)]; }
+const char* ToString(InitializationFailureReason r) { return EnumValueName(r); }
+const char* ToString(PurchaseFailureReason r) { return EnumValueName(r); }
 
 const TestStoreConfig::ProductSettings& TestStoreConfig::For(const std::string& productId) const {
   static const ProductSettings defaults;
@@ -73,7 +74,7 @@ TestStoreConfig TestStoreConfig::FromJson(const nlohmann::json& json) {
     else if (key == "purchaseDelay") c.purchaseDelay = Seconds(key, v);
     else if (key == "initFailure") {
       if (!(v.is_string() && v.get<std::string>().empty()))
-        c.initFailure = OneOf<InitializationFailureReason>(key, v, kInitFailures);
+        c.initFailure = OneOf<InitializationFailureReason>(key, v, kScriptEnumValues<InitializationFailureReason>);
     } else if (key == "products") {
       if (!v.is_object()) Bad(key, "must be a JSON object of product ids");
       for (const auto& [id, p] : v.items()) c.products[id] = ProductFrom(id, p);

@@ -103,9 +103,23 @@ AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
   }
 }
 
+AtomicFile::AtomicFile(fs::path target, fs::path partial, bool keep)
+    : target_(std::move(target)), temp_(std::move(partial)), keepPartial_(true) {
+  std::error_code ec;
+  for (const fs::path& folder : {target_.parent_path(), temp_.parent_path()}) {
+    if (!folder.empty()) fs::create_directories(folder, ec);
+    if (ec) Fail(ec.value(), "cannot create folder");
+  }
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (keep ? O_APPEND : O_TRUNC), 0666);
+  if (fd_ < 0) Fail(errno, "cannot open the partial file");
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) Fail(errno, "cannot open the partial file");
+  written_ = writeBackFrom_ = static_cast<std::uint64_t>(end);
+}
+
 AtomicFile::~AtomicFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_) ::unlink(temp_.c_str());
+  if (!committed_ && !keepPartial_) ::unlink(temp_.c_str());
 }
 
 void AtomicFile::Fail(int error, const char* step) const {

@@ -22,6 +22,10 @@ void WriteFileAtomic(const std::filesystem::path& target, std::span<const std::u
 class AtomicFile {
  public:
   explicit AtomicFile(std::filesystem::path target);
+  // Resumable: the temporary file is partial (a path of the caller's, never taken for target),
+  // continued at its end when keep is set and started empty otherwise, and left in place when
+  // this goes uncommitted, so that a later one can continue it.
+  AtomicFile(std::filesystem::path target, std::filesystem::path partial, bool keep);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -37,6 +41,8 @@ class AtomicFile {
   const std::filesystem::path& target() const { return target_; }
   // The temporary file, which is the target once committed.
   const std::filesystem::path& path() const { return committed_ ? target_ : temp_; }
+  // A resumable one's bytes are of no use: its partial file goes with it.
+  void Discard() { keepPartial_ = false; }
 
  private:
   [[noreturn]] void Fail(int error, const char* step) const;
@@ -45,6 +51,7 @@ class AtomicFile {
   std::filesystem::path temp_;
   int fd_ = -1;
   bool committed_ = false;
+  bool keepPartial_ = false;
   std::uint64_t written_ = 0;
   std::uint64_t writeBackFrom_ = 0;  // what lies before is on its way to the disk
 };

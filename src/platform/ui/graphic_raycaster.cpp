@@ -6,6 +6,7 @@
 #include "platform/engine/scene_graph.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_mask.h"
 
 namespace hatchway {
 namespace {
@@ -44,9 +45,10 @@ GraphicRaycaster::Kind GraphicRaycaster::KindOf(const Component& c) {
   for (const auto& k : known_) {
     if (k.type == type) return k.kind;
   }
-  const Kind kind = dynamic_cast<const Graphic*>(&c)  ? Kind::Graphic
-                    : dynamic_cast<const Canvas*>(&c) ? Kind::Canvas
-                                                      : Kind::Other;
+  const Kind kind = dynamic_cast<const Graphic*>(&c)    ? Kind::Graphic
+                    : dynamic_cast<const Canvas*>(&c)   ? Kind::Canvas
+                    : dynamic_cast<const RectMask*>(&c) ? Kind::Mask
+                                                        : Kind::Other;
   known_.push_back({type, kind});
   return kind;
 }
@@ -55,12 +57,15 @@ void GraphicRaycaster::Walk(SceneObject& obj, Vector3 inParent, const Rect& pare
                             std::size_t canvasIndex) {
   const Transform* node = obj.transform();
   Graphic* graphic = nullptr;
+  bool masks = false;
   for (const auto& c : obj.components()) {
     if (c.get() == node) continue;
     const Kind kind = KindOf(*c);
     if (kind == Kind::Other || c->destroyed() || !c->enabled) continue;
     if (kind == Kind::Graphic) {
       if (!graphic) graphic = static_cast<Graphic*>(c.get());
+    } else if (kind == Kind::Mask) {
+      masks = true;
     } else if (!outer) {
       outer = static_cast<const Canvas*>(c.get());
       canvasIndex = canvases_++;
@@ -72,10 +77,11 @@ void GraphicRaycaster::Walk(SceneObject& obj, Vector3 inParent, const Rect& pare
   Rect r;  // a node that is no rectangle gives its children none
   if (rt) {
     r = rt->RectIn(parentRect);
-    if (graphic && outer && graphic->raycastTarget && local.x >= r.x && local.x <= r.x + r.width &&
-        local.y >= r.y && local.y <= r.y + r.height) {
+    const bool inside = local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
+    if (graphic && outer && graphic->raycastTarget && inside) {
       found_.push_back({outer->sortingOrder, canvasIndex, depth, {&obj, graphic, screenPoint_}});
     }
+    if (masks && !inside) return;  // nothing below a mask is hit outside it
   }
   for (const Transform* child : node->children()) {
     SceneObject& o = *child->gameObject();

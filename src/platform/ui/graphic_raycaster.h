@@ -1,5 +1,6 @@
 #pragma once
-// Hit testing of the user-interface trees: every graphic whose rectangle holds a screen point.
+// Hit testing of the user-interface trees: every graphic whose rectangle holds a screen point,
+// and not clipped away by a RectMask above it.
 // Only graphics below a canvas are on the screen; the outermost canvas of a tree decides where
 // the tree is in the order of canvases.
 #include <cstddef>
@@ -30,7 +31,7 @@ class GraphicRaycaster {
     std::size_t depth;   // the graphic's place in the walk: its draw order
     RaycastResult result;
   };
-  enum class Kind { Other, Graphic, Canvas };
+  enum class Kind { Other, Graphic, Canvas, Mask };
   struct KnownType {
     const std::type_info* type;
     Kind kind;

@@ -11,8 +11,8 @@ void Image::LoadFields(const nlohmann::json& fields) {
   Graphic::LoadFields(fields);
   if (!fields.contains("texture")) return;
   const auto path = fields["texture"].get<std::string>();
-  texture = std::static_pointer_cast<Texture>(Engine::Current().resources.LoadAsset(path, Texture::kind));
-  if (!texture) Log::Warning("Image \"" + name() + "\": no texture \"" + path + "\" in the built-in resources");
+  texture = std::static_pointer_cast<Texture>(Engine::Current().sceneAssets.Load(path, Texture::kind));
+  if (!texture) Log::Error("Image \"" + name() + "\": no texture \"" + path + "\"");
 }
 
 }  // namespace hatchway

@@ -11,8 +11,9 @@ class Image : public Copyable<Image, Graphic> {
  public:
   std::shared_ptr<Texture> texture;  // null: plain colour
 
-  // "texture": a path of the built-in resources ("textures/bg"); one that is missing leaves a
-  // plain colour and a warning line.
+  // "texture": a path found as Engine::sceneAssets finds it (a built-in "textures/bg", or in
+  // bundle mode a bundle's "textures/logo.png"); one that is missing leaves a plain colour and
+  // an error line naming it.
   void LoadFields(const nlohmann::json& fields) override;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/engine/scene_data.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/ui/rect_mask.h"
 
 namespace hatchway {
 namespace {
@@ -36,6 +37,9 @@ ScrollRect::ScrollRect(const ScrollRect& o)
 void ScrollRect::Awake() {
   content = contentPath_.Take(*this, content.get());
   viewport = viewportPath_.Take(*this, viewport.get());
+  // What scrolls out of the view is not drawn, nor hit, anywhere else on the screen.
+  if (RectTransform* view = View(); view && !view->gameObject()->GetComponent<RectMask>())
+    view->gameObject()->AddComponent<RectMask>();
 }
 
 RectTransform* ScrollRect::View() const {

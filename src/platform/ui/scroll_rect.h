@@ -5,7 +5,8 @@
 // the content glides on at the speed of the drag's last frame, slowing to decelerationRate of its
 // speed per second and stopping at the bounds. The wheel moves it scrollSensitivity pixels per
 // step; a view that scrolls one way only takes either wheel axis as that one. Whenever the
-// content moves, onValueChanged gets the new normalizedPosition.
+// content moves, onValueChanged gets the new normalizedPosition. When it wakes it puts a RectMask
+// on its viewport unless there is one, so that the content is clipped to the view.
 //
 // The drag and wheel handlers are virtual, so a derived view can route them.
 #include <nlohmann/json_fwd.hpp>

@@ -1,6 +1,8 @@
 #pragma once
 // A text element: one string, laid out in its rectangle at a size and an alignment.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/graphic.h"
 
@@ -11,6 +13,13 @@ enum class TextAnchor {
   MiddleLeft, MiddleCenter, MiddleRight,
   LowerLeft, LowerCenter, LowerRight,
 };
+// Their names in scene data, in order.
+inline constexpr std::array<std::string_view, 9> kTextAnchorNames = {
+    "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight",
+};
+// The anchor of a name of kTextAnchorNames; std::runtime_error listing the names otherwise.
+TextAnchor TextAnchorNamed(std::string_view name);
 
 class Text : public Copyable<Text, Graphic> {
  public:

@@ -9,13 +9,90 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
 namespace hatchway {
 
+// A layout group's padding: a plain table {left =, right =, top =, bottom =}, copied in and out.
+template <>
+struct ScriptValue<RectOffset> {
+  static constexpr const char* name = "RectOffset";
+  static constexpr const char* luaType = "{left: number, right: number, top: number, bottom: number}";
+  static constexpr std::pair<const char*, float RectOffset::*> fields[] = {
+      {"left", &RectOffset::left}, {"right", &RectOffset::right}, {"top", &RectOffset::top},
+      {"bottom", &RectOffset::bottom}};
+  static void Push(lua_State* L, const RectOffset& v) {
+    lua_createtable(L, 0, 4);
+    for (const auto& [key, member] : fields) {
+      lua_pushnumber(L, v.*member);
+      lua_setfield(L, -2, key);
+    }
+  }
+  static RectOffset Check(lua_State* L, int idx) {
+    if (!lua_istable(L, idx)) ThrowBadArgument(L, idx, "table {left, right, top, bottom}");
+    RectOffset v;
+    for (const auto& [key, member] : fields) {
+      lua_getfield(L, idx, key);
+      int ok = 0;
+      const lua_Number n = lua_tonumberx(L, -1, &ok);
+      lua_pop(L, 1);
+      if (!ok) throw ScriptError(std::string("padding.") + key + " must be a number");
+      v.*member = static_cast<float>(n);
+    }
+    return v;
+  }
+};
+
 namespace {
+
+std::string ChildAlignment(LayoutGroup& g) { return std::string(kTextAnchorNames[static_cast<int>(g.childAlignment)]); }
+void SetChildAlignment(LayoutGroup& g, std::string name) { g.childAlignment = TextAnchorNamed(name); }
+std::string Constraint(GridLayoutGroup& g) {
+  return std::string(GridLayoutGroup::kConstraintNames[static_cast<int>(g.constraint)]);
+}
+void SetConstraint(GridLayoutGroup& g, std::string name) { g.constraint = GridLayoutGroup::ConstraintNamed(name); }
+
+template <ContentSizeFitter::FitMode ContentSizeFitter::*Axis>
+std::string FitMode(ContentSizeFitter& f) {
+  return std::string(ContentSizeFitter::kFitModeNames[static_cast<int>(f.*Axis)]);
+}
+template <ContentSizeFitter::FitMode ContentSizeFitter::*Axis>
+void SetFitMode(ContentSizeFitter& f, std::string name) {
+  f.*Axis = ContentSizeFitter::FitModeNamed(name);
+}
+
+void WrapLayout(ScriptDomain& domain) {
+  const HostType& group = HostTypes::Register<LayoutGroup>("LayoutGroup", &HostTypes::Of<Component>());
+  ScriptClass::Instance(domain, group)
+      .Property("padding", HostGetter<&LayoutGroup::padding>, HostSetter<&LayoutGroup::padding>)
+      .Property("childAlignment", HostFunction<&ChildAlignment>, HostSetterFunction<&SetChildAlignment>);
+  using Line = HorizontalOrVerticalLayoutGroup;
+  const HostType& line = HostTypes::Register<Line>("HorizontalOrVerticalLayoutGroup", &group);
+  ScriptClass::Instance(domain, line)
+      .Property("spacing", HostGetter<&Line::spacing>, HostSetter<&Line::spacing>)
+      .Property("childControlWidth", HostGetter<&Line::childControlWidth>, HostSetter<&Line::childControlWidth>)
+      .Property("childControlHeight", HostGetter<&Line::childControlHeight>, HostSetter<&Line::childControlHeight>);
+  HostTypes::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", &line);
+  HostTypes::Register<VerticalLayoutGroup>("VerticalLayoutGroup", &line);
+  ScriptClass::Instance(domain, HostTypes::Register<GridLayoutGroup>("GridLayoutGroup", &group))
+      .Property("cellSize", HostGetter<&GridLayoutGroup::cellSize>, HostSetter<&GridLayoutGroup::cellSize>)
+      .Property("spacing", HostGetter<&GridLayoutGroup::spacing>, HostSetter<&GridLayoutGroup::spacing>)
+      .Property("constraint", HostFunction<&Constraint>, HostSetterFunction<&SetConstraint>)
+      .Property("constraintCount", HostGetter<&GridLayoutGroup::constraintCount>,
+                HostSetter<&GridLayoutGroup::constraintCount>);
+  using Fitter = ContentSizeFitter;
+  ScriptClass::Instance(domain, HostTypes::Register<Fitter>("ContentSizeFitter", &HostTypes::Of<Component>()))
+      .Property("horizontalFit", HostFunction<&FitMode<&Fitter::horizontalFit>>,
+                HostSetterFunction<&SetFitMode<&Fitter::horizontalFit>>)
+      .Property("verticalFit", HostFunction<&FitMode<&Fitter::verticalFit>>,
+                HostSetterFunction<&SetFitMode<&Fitter::verticalFit>>);
+  ScriptClass::Instance(domain, HostTypes::Register<RectMask>("RectMask", &HostTypes::Of<Component>()))
+      .Property("showMaskGraphic", HostGetter<&RectMask::showMaskGraphic>, HostSetter<&RectMask::showMaskGraphic>);
+}
 
 void AddClickListener(Button& button, Action listener) { button.onClick += std::move(listener); }
 void RemoveClickListener(Button& button, Action listener) { button.onClick -= listener; }
@@ -145,6 +222,7 @@ void WrapUi(ScriptDomain& domain) {
       .Property("interactable", HostGetter<&InputField::interactable>, HostSetter<&InputField::interactable>)
       .Property("onValueChanged", Bound<GetEvent<&InputField::onValueChanged>>, nullptr, EventNames<std::string>::luaType)
       .Property("onEndEdit", Bound<GetEvent<&InputField::onEndEdit>>, nullptr, EventNames<std::string>::luaType);
+  WrapLayout(domain);
 }
 
 }  // namespace hatchway
