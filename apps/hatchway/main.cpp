@@ -38,9 +38,10 @@
 
 namespace {
 
-std::shared_ptr<hatchway::JavaBridge> MakeJava(const hatchway::PlayerOptions& options) {
+std::shared_ptr<hatchway::JavaBridge> MakeJava(const hatchway::PlayerOptions& options,
+                                               const std::shared_ptr<hatchway::EventsLog>& events) {
   using namespace hatchway;
-  if (options.java == "desktop") return std::make_shared<DesktopJava>();
+  if (options.java == "desktop") return std::make_shared<DesktopJava>("/etc", LoggedVibrator(events));
   JniVmOptions vm;
   for (std::size_t at = 0; at <= options.classPath.size();) {
     const std::size_t end = std::min(options.classPath.find(':', at), options.classPath.size());
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
     eo.http = std::make_shared<HttpClient>();
     prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
     eo.prefs = prefs;
-    eo.java = MakeJava(*options);
     events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
+    eo.java = MakeJava(*options, events);
     eo.services = MakeDesktopServices(events);
     eo.services.ads = std::make_shared<TestAdNetwork>(
         options->ads.empty() ? TestAdNetworkConfig{} : TestAdNetworkConfig::Load(options->ads), events);
@@ -128,9 +129,12 @@ int main(int argc, char** argv) {
     PointerScript::Play(engine, input);
 
     bool scriptStepReached = false;
+    std::shared_ptr<ScreenWatch> watch;
     bool reloading = false;
     Main::onScriptStep = [&](const Main& main) {
       scriptStepReached = true;
+      // What the loading screen shows now, before the game can take it down in this same frame.
+      if (watch) watch->Poll();
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - processStart;
       if (!main.httpUrl) {
         std::printf("hatchway: the boot reached the script step after %.3f s: no content server listed, the built-in "
@@ -160,7 +164,7 @@ int main(int argc, char** argv) {
     RegisterBuiltinGame();
     if (!engine.scenes.LoadScene("LoadingScene")) return 1;
     if (options->logScreen || options->tapRetry) {
-      auto watch = std::make_shared<ScreenWatch>(ScreenWatch::Options{options->logScreen, options->tapRetry});
+      watch = std::make_shared<ScreenWatch>(ScreenWatch::Options{options->logScreen, options->tapRetry});
       engine.AddFrameHook([watch](float) { watch->Poll(); });
     }
     Main::Initialize();

@@ -126,8 +126,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                "exit (docs/hatchway.d.lua holds them)");
   if (const char* env = std::getenv("CLASSPATH")) o.classPath = env;
   cli.add_option("--java", o.java,
-                 "the Java side: desktop answers from the system (its locale and time zone, no advertising id, no "
-                 "vibrator); jvm starts a Java VM ($JAVA_HOME or the build's JDK) and calls the classes on "
+                 "the Java side: desktop answers from the system (its locale and time zone, no advertising id, "
+                 "vibrations written to the events log); jvm starts a Java VM ($JAVA_HOME or the build's JDK) and calls the classes on "
                  "--class-path")
       ->check(CLI::IsMember({"desktop", "jvm"}))
       ->capture_default_str();
