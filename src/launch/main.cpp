@@ -126,7 +126,8 @@ void Main::Init() {
   engine.app.sleepTimeout = SleepTimeout::NeverSleep;
 
   // The scene is content: a missing object is said, not a crash, and the rest of the set-up runs.
-  if (auto* bgm = SceneObject::Find("BgmAudioSource"); !HW_TRACE_IF(!bgm, "Main.Init", launch_texts::kNoBgmAudioSource)) {
+  auto* bgm = SceneObject::Find("BgmAudioSource");
+  if (!HW_TRACE_IF(!bgm, "Main.Init", launch_texts::kNoBgmAudioSource)) {
     auto* source = bgm->GetComponent<AudioSource>();
     if (!HW_TRACE_IF(!source, "Main.Init", launch_texts::kBgmHasNoAudioSource))
       source->volume = engine.prefs().GetInt("SETTING_BGMUSIC", 1) == 1 ? 1.0f : 0.0f;
