@@ -3,10 +3,10 @@
 -- bindings by `hatchway --lua-definitions`: do not edit (docs/game-module-api.md explains it).
 
 ---@class ADCountManager
----@field countAdBanner integer read-only
----@field countAdReward integer read-only
----@field countAdInterstitial integer read-only
----@field countAdOpen integer read-only
+---@field countAdBanner integer
+---@field countAdReward integer
+---@field countAdInterstitial integer
+---@field countAdOpen integer
 ADCountManager = {}
 
 function ADCountManager.Init() end
@@ -22,6 +22,18 @@ ADCountManager.AdType = {
   open = 3,
 }
 
+---@class AdEvent : Object
+---@field listenerCount integer read-only
+local AdEvent = {}
+
+---@param fn fun()
+function AdEvent:AddListener(fn) end
+
+---@param fn fun()
+function AdEvent:RemoveListener(fn) end
+
+function AdEvent:RemoveAllListeners() end
+
 ---@class AppOpenAdManager
 ---@field preventTimes integer
 AppOpenAdManager = {}
@@ -31,10 +43,26 @@ function AppOpenAdManager.Show() end
 ---@class Asset : Object
 ---@field name string read-only
 
+---@class AssetBundle : Object
+---@field path string read-only
+local AssetBundle = {}
+
+---@param name string
+---@return boolean
+function AssetBundle:Contains(name) end
+
+---@return string[]
+function AssetBundle:GetAllAssetNames() end
+
+---@param unloadAllLoadedObjects boolean
+function AssetBundle:Unload(unloadAllLoadedObjects) end
+
 ---@class BannerAdManager
 ---@field isShow boolean read-only
 ---@field bannerAdWidth number read-only
 ---@field bannerAdHeight number read-only
+---@field onShowEvent AdEvent read-only
+---@field onCloseEvent AdEvent read-only
 BannerAdManager = {}
 
 ---@param atBottom boolean
@@ -252,6 +280,8 @@ InitializationFailureReason = {
 
 ---@class InterstitialAdManager
 ---@field readyCount integer read-only
+---@field onShowEvent AdEvent read-only
+---@field onCloseEvent AdEvent read-only
 InterstitialAdManager = {}
 
 ---@param fn fun(interstitialAdResult: InterstitialAdResult)
@@ -312,6 +342,34 @@ Main = {}
 ---@field clickCount integer
 ---@field dragging boolean
 ---@field target SceneObject?
+
+---@class Prefs
+Prefs = {}
+
+---@param key string
+---@param default integer?
+---@return integer
+function Prefs.GetInt(key, default) end
+
+---@param key string
+---@param default string?
+---@return string
+function Prefs.GetString(key, default) end
+
+---@param key string
+---@param value integer
+function Prefs.SetInt(key, value) end
+
+---@param key string
+---@param value string
+function Prefs.SetString(key, value) end
+
+---@param key string
+---@return boolean
+function Prefs.HasKey(key) end
+
+---@param key string
+function Prefs.DeleteKey(key) end
 
 ---@class Product : Object
 ---@field id string read-only
@@ -422,21 +480,26 @@ function ResAsyncResult:UpdateProgress() end
 ---@field depResItemList ResItem[] read-only
 ---@field size integer read-only
 ---@field level integer read-only
----@field abUrl string read-only
----@field abFile string read-only
----@field abFileExists boolean read-only
----@field downloadProgress number read-only
----@field isDownloadError boolean read-only
+---@field abUrl string
+---@field abFile string
+---@field abFileExists boolean
+---@field assetBundle AssetBundle?
+---@field downloadProgress number
+---@field isDownloadError boolean
 
 ---@class ResManager
 ---@field maxDownload integer constant
 ---@field maxRetryNum integer constant
 ---@field AB_RESOURCES_PATH string read-only
----@field httpUrl string read-only
+---@field httpUrl string? read-only
+---@field resDict table<string, ResItem> read-only
 ResManager = {}
 
 ---@return boolean
 function ResManager.isAbMode() end
+
+---@return string?
+function ResManager.GetHttpUrl() end
 
 ---@param path string
 ---@return ResItem?
@@ -463,9 +526,9 @@ function ResManager.GetABResourcesPath(path) end
 function ResManager.GetResourcesPath(path) end
 
 ---@param url string
----@param file string
+---@param file string?
 ---@param handler fun(obj: any)
----@param timeout integer
+---@param timeout integer?
 function ResManager.Download(url, file, handler, timeout) end
 
 ---@param item ResItem?
@@ -505,6 +568,8 @@ function ResManager.UnloadByAsset(path, unloadAllLoadedObjects) end
 ---@class RewardedAdManager
 ---@field isPlaying boolean read-only
 ---@field readyCount integer read-only
+---@field onShowEvent AdEvent read-only
+---@field onCloseEvent AdEvent read-only
 RewardedAdManager = {}
 
 ---@param fn fun(rewardedAdResult: RewardedAdResult)

@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     eo.http = std::make_shared<HttpClient>();
     prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
     eo.prefs = prefs;
-    eo.java = std::make_shared<DesktopJava>();
     events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
+    eo.java = std::make_shared<DesktopJava>("/etc", LoggedVibrator(events));
     eo.services = MakeDesktopServices(events);
     eo.services.ads = std::make_shared<TestAdNetwork>(
         options->ads.empty() ? TestAdNetworkConfig{} : TestAdNetworkConfig::Load(options->ads), events);
@@ -105,9 +105,12 @@ int main(int argc, char** argv) {
     PointerScript::Play(engine, input);
 
     bool scriptStepReached = false;
+    std::shared_ptr<ScreenWatch> watch;
     bool reloading = false;
     Main::onScriptStep = [&](const Main& main) {
       scriptStepReached = true;
+      // What the loading screen shows now, before the game can take it down in this same frame.
+      if (watch) watch->Poll();
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - processStart;
       if (!main.httpUrl) {
         std::printf("hatchway: the boot reached the script step after %.3f s: no content server listed, the built-in "
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
     RegisterBuiltinGame();
     if (!engine.scenes.LoadScene("LoadingScene")) return 1;
     if (options->logScreen || options->tapRetry) {
-      auto watch = std::make_shared<ScreenWatch>(ScreenWatch::Options{options->logScreen, options->tapRetry});
+      watch = std::make_shared<ScreenWatch>(ScreenWatch::Options{options->logScreen, options->tapRetry});
       engine.AddFrameHook([watch](float) { watch->Poll(); });
     }
     Main::Initialize();

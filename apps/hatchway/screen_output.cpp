@@ -38,7 +38,7 @@ bool ScreenOutput::AfterFrame() {
   window_->Present(frame);
   std::vector<PointerInput> input;
   const bool open = window_->Poll(input);
-  for (const auto& i : input) engine_.events.Feed(i);
+  for (const auto& i : input) engine_.Feed(i);
   return open;
 }
 

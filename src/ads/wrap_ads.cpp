@@ -25,12 +25,35 @@ void RemoveListener(Action a) {
   *E -= a;
 }
 
+// What script code holds of a manager's onShowEvent or onCloseEvent: the manager's own event,
+// which lives as long as the process.
+class AdEvent final : public Object {
+ public:
+  explicit AdEvent(Event& event) : event(&event) {}
+  // A nil listener would fail every later raise of the event, far from the call that added it.
+  void AddListener(Action a) {
+    if (!a) throw ScriptError("bad argument #2 (function expected, got nil)");
+    *event += std::move(a);
+  }
+  void RemoveListener(Action a) { *event -= a; }
+  void RemoveAllListeners() { event->Clear(); }
+  std::size_t listenerCount() const { return event->Count(); }
+  Event* event;
+};
+
+template <Event* E>
+std::shared_ptr<AdEvent> GetEvent() {
+  return std::make_shared<AdEvent>(*E);
+}
+
 template <Event* Show, Event* Close>
 void BindEvents(ScriptClass& c) {
   c.Method("AddShowListener", HostFunction<&AddListener<Show>>)
       .Method("RemoveShowListener", HostFunction<&RemoveListener<Show>>)
       .Method("AddCloseListener", HostFunction<&AddListener<Close>>)
-      .Method("RemoveCloseListener", HostFunction<&RemoveListener<Close>>);
+      .Method("RemoveCloseListener", HostFunction<&RemoveListener<Close>>)
+      .Property("onShowEvent", StaticCallGetter<&GetEvent<Show>>, nullptr, "AdEvent")
+      .Property("onCloseEvent", StaticCallGetter<&GetEvent<Close>>, nullptr, "AdEvent");
 }
 
 bool RewardedPlaying() { return RewardedAdManager::isPlaying(); }
@@ -40,6 +63,12 @@ std::size_t InterstitialReady() { return InterstitialAdManager::interstitialAdLi
 }  // namespace
 
 void WrapAds(ScriptDomain& domain) {
+  ScriptClass::Instance(domain, HostTypes::Register<AdEvent>("AdEvent", &HostTypes::Of<Object>()))
+      .Method("AddListener", HostMethod<&AdEvent::AddListener>)
+      .Method("RemoveListener", HostMethod<&AdEvent::RemoveListener>)
+      .Method("RemoveAllListeners", HostMethod<&AdEvent::RemoveAllListeners>)
+      .Property("listenerCount", HostMethod<&AdEvent::listenerCount>);
+
   BindEnum<RewardedAdResult>(domain);
   BindEnum<InterstitialAdResult>(domain);
 
@@ -70,10 +99,14 @@ void WrapAds(ScriptDomain& domain) {
   ScriptClass::Static(domain, "ADCountManager")
       .Method("Init", HostFunction<&ADCountManager::Init>)
       .Method("addAdCount", HostFunction<&ADCountManager::addAdCount>)
-      .Property("countAdBanner", StaticGetter<&ADCountManager::countAdBanner>)
-      .Property("countAdReward", StaticGetter<&ADCountManager::countAdReward>)
-      .Property("countAdInterstitial", StaticGetter<&ADCountManager::countAdInterstitial>)
-      .Property("countAdOpen", StaticGetter<&ADCountManager::countAdOpen>);
+      .Property("countAdBanner", StaticGetter<&ADCountManager::countAdBanner>,
+                StaticSetter<&ADCountManager::countAdBanner>)
+      .Property("countAdReward", StaticGetter<&ADCountManager::countAdReward>,
+                StaticSetter<&ADCountManager::countAdReward>)
+      .Property("countAdInterstitial", StaticGetter<&ADCountManager::countAdInterstitial>,
+                StaticSetter<&ADCountManager::countAdInterstitial>)
+      .Property("countAdOpen", StaticGetter<&ADCountManager::countAdOpen>,
+                StaticSetter<&ADCountManager::countAdOpen>);
 }
 
 }  // namespace hatchway

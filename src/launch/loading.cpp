@@ -231,6 +231,11 @@ void Loading::RemoveAudioListener() {
 
 void Loading::ClearLoading() {
   if (!destroyObjectList) return;
+  // The frame that clears it still shows it; from the next one on nothing of it shows, though its
+  // objects go only 0.1 s later.
+  Engine::Current().PostToMain([canvas = destroyObjectList->front()] {
+    if (canvas) canvas->SetActive(false);
+  });
   for (const auto& obj : *destroyObjectList)
     if (obj) SceneObject::Destroy(obj.get(), 0.1f);
   destroyObjectList.reset();

@@ -9,4 +9,10 @@ ResAsyncResult& ResAsyncResult::UpdateProgress() {
   return *this;
 }
 
+ResAsyncResult& ResAsyncResult::SetObj(ObjectPtr result) {
+  obj = std::move(result);
+  isLoading = false;
+  return UpdateProgress();
+}
+
 }  // namespace hatchway

@@ -22,14 +22,12 @@ class ResAsyncResult : public Object {
   // The bundles this load fetches; nullopt when it fetched nothing.
   std::optional<std::vector<ResItemPtr>> resItemList;
 
-  // Recomputes the three numbers from the bundles and the download queue.
+  // Recomputes the three numbers from the bundles and the download queue. Besides, they move
+  // only when the load starts and when it ends.
   ResAsyncResult& UpdateProgress();
-  // Stores the result and ends the load.
-  ResAsyncResult& SetObj(ObjectPtr result) {
-    obj = std::move(result);
-    isLoading = false;
-    return *this;
-  }
+  // Stores the result, ends the load and brings the numbers up to date: a load that got all it
+  // fetched reads 1.
+  ResAsyncResult& SetObj(ObjectPtr result);
 };
 
 using ResAsyncResultPtr = std::shared_ptr<ResAsyncResult>;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bundle/asset_bundle.h"
@@ -30,14 +31,20 @@ class ResItem : public Object, public std::enable_shared_from_this<ResItem> {
   // the bundle's file that counts as the bundle.
   std::optional<Sha256Digest> sha256;
 
-  // Set when the catalogue is built; fixed afterwards.
-  std::string abUrl;
+  // Set when the catalogue is built; game code may change them. The queue links a download to
+  // its bundle by a URL or file that ends in "/" + abFileName.
+  std::string abUrl;  // change it through SetAbUrl
   std::string abFile;
 
   bool abFileExists = false;
   std::shared_ptr<AssetBundle> assetBundle;   // while loaded
   float downloadProgress = 0;
   bool isDownloadError = false;
+
+  void SetAbUrl(std::string url) {
+    abUrl = std::move(url);
+    urlHash_ = 0;
+  }
 
  private:
   friend class ResManager;

@@ -115,8 +115,7 @@ ResAsyncResultPtr ResManager::LoadAbForGame() {
     ++state->finished;
     if (!done) state->error = true;
     if (state->finished != state->total) return;
-    result->isLoading = false;
-    result->obj = MakeBox(!state->error);
+    result->SetObj(MakeBox(!state->error));
   });
   std::uint64_t needed = 0;
   for (const auto& item : resItemList) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/prefab_asset.h"
 #include "platform/bundle/scene_asset.h"
 #include "platform/bundle/text_asset.h"
@@ -78,7 +79,10 @@ bool IsServerUrl(std::string_view url) {
 // Game code downloads from servers only, never local files (file:// would hand it the device's
 // files to send on), and writes only inside the persistent folder, never over the system's own
 // files there.
-void Download(std::string url, std::string file, ResLoadedHandler handler, std::int32_t timeout) {
+// The file may be nil (nothing written, the handler reads the request) and the time-out left out.
+void Download(std::string url, std::optional<std::string> optionalFile, ResLoadedHandler handler,
+              std::optional<std::int32_t> timeout) {
+  const std::string file = optionalFile.value_or("");
   if (!IsServerUrl(url)) {
     throw ScriptError("ResManager.Download: " + url + " is not an http:// or https:// URL: only those may be downloaded");
   }
@@ -93,11 +97,89 @@ void Download(std::string url, std::string file, ResLoadedHandler handler, std::
       throw ScriptError("ResManager.Download: " + file + " is one of the system's own files in the persistent data folder");
     }
   }
-  ResManager::Download(url, file, std::move(handler), timeout);
+  ResManager::Download(url, file, std::move(handler), timeout.value_or(-1));
 }
 
 std::string AbResourcesPath() { return ResManager::AB_RESOURCES_PATH; }
-std::string HttpUrl() { return ResManager::httpUrl.value_or(""); }
+std::optional<std::string> HttpUrl() { return ResManager::httpUrl; }
+
+// resDict as script code reads it: a table indexed by asset name, walked by pairs in manifest
+// order of the bundles. One empty proxy per domain; nothing of the catalogue is copied.
+int DictIndex(lua_State* L) {
+  if (lua_type(L, 2) != LUA_TSTRING) {
+    lua_pushnil(L);
+    return 1;
+  }
+  PushObject(L, ResManager::resDict.Find(Check<std::string_view>(L, 2)));
+  return 1;
+}
+
+int DictReadOnly(lua_State*) { throw ScriptError("ResManager.resDict is read-only"); }
+
+int DictLength(lua_State* L) {
+  Push(L, ResManager::resDict.size());
+  return 1;
+}
+
+// The iterator's position (bundle, name within it) is kept in its two upvalues.
+int DictNext(lua_State* L) {
+  const auto& items = ResManager::resItemList;
+  auto i = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(1)));
+  auto j = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(2)));
+  for (; i < items.size(); ++i, j = 0) {
+    const auto& names = items[i]->resFileNameList;
+    while (j < names.size()) {
+      const std::string& name = names[j++];
+      // A name that a later bundle lists too belongs to that one.
+      if (ResManager::resDict.Find(name) != items[i]) continue;
+      lua_pushinteger(L, static_cast<lua_Integer>(i));
+      lua_replace(L, lua_upvalueindex(1));
+      lua_pushinteger(L, static_cast<lua_Integer>(j));
+      lua_replace(L, lua_upvalueindex(2));
+      Push(L, name);
+      PushObject(L, items[i]);
+      return 2;
+    }
+  }
+  lua_pushinteger(L, static_cast<lua_Integer>(i));
+  lua_replace(L, lua_upvalueindex(1));
+  lua_pushnil(L);
+  return 1;
+}
+
+int DictPairs(lua_State* L) {
+  lua_pushinteger(L, 0);
+  lua_pushinteger(L, 0);
+  Bound<DictNext>.Push(L, 2);
+  lua_pushvalue(L, 1);
+  lua_pushnil(L);
+  return 3;
+}
+
+int ResDictProxy(lua_State* L) {
+  static const char key = 0;
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &key) == LUA_TTABLE) return 1;
+  lua_pop(L, 1);
+  lua_createtable(L, 0, 0);
+  lua_createtable(L, 0, 5);
+  const std::pair<const char*, HostBinding> meta[] = {{"__index", Bound<DictIndex>},
+                                                       {"__newindex", Bound<DictReadOnly>},
+                                                       {"__len", Bound<DictLength>},
+                                                       {"__pairs", Bound<DictPairs>}};
+  for (const auto& [name, f] : meta) {
+    f.Push(L);
+    lua_setfield(L, -2, name);
+  }
+  lua_pushliteral(L, "ResDict");
+  lua_setfield(L, -2, "__name");
+  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &key);
+  return 1;
+}
+
+// The queue finds its progress by the URL's hash, kept until the URL changes.
+void SetAbUrl(ResItem& item, std::string url) { item.SetAbUrl(std::move(url)); }
 
 int List(lua_State* L, const std::vector<std::string>& names) {
   lua_createtable(L, static_cast<int>(names.size()), 0);
@@ -120,6 +202,8 @@ int DepResItemList(lua_State* L) {
   return 1;
 }
 
+int AssetNames(lua_State* L) { return List(L, CheckHost<AssetBundle>(L, 1).GetAllAssetNames()); }
+
 std::string Text(TextAsset& asset) { return asset.text(); }
 std::string AssetName(Asset& asset) { return asset.name(); }
 
@@ -140,7 +224,9 @@ void WrapResources(ScriptDomain& domain) {
       .Constant("maxRetryNum", ResManager::maxRetryNum)
       .Property("AB_RESOURCES_PATH", StaticCallGetter<&AbResourcesPath>)
       .Property("httpUrl", StaticCallGetter<&HttpUrl>)
+      .Property("resDict", Bound<ResDictProxy>, nullptr, "table<string, ResItem>")
       .Method("isAbMode", HostFunction<&ResManager::isAbMode>)
+      .Method("GetHttpUrl", HostFunction<&ResManager::GetHttpUrl>)
       .Method("GetResItem", HostFunction<&ResManager::GetResItem>, "path")
       .Method("GetStreamingPath", HostFunction<&ResManager::GetStreamingPath>, "path")
       .Method("GetPersistentPath", HostFunction<&ResManager::GetPersistentPath>, "path")
@@ -163,11 +249,18 @@ void WrapResources(ScriptDomain& domain) {
       .Property("depResItemList", Bound<DepResItemList>, nullptr, "ResItem[]")
       .Property("size", HostGetter<&ResItem::size>)
       .Property("level", HostGetter<&ResItem::level>)
-      .Property("abUrl", HostGetter<&ResItem::abUrl>)
-      .Property("abFile", HostGetter<&ResItem::abFile>)
-      .Property("abFileExists", HostGetter<&ResItem::abFileExists>)
-      .Property("downloadProgress", HostGetter<&ResItem::downloadProgress>)
-      .Property("isDownloadError", HostGetter<&ResItem::isDownloadError>);
+      .Property("abUrl", HostGetter<&ResItem::abUrl>, HostSetterFunction<&SetAbUrl>)
+      .Property("abFile", HostGetter<&ResItem::abFile>, HostSetter<&ResItem::abFile>)
+      .Property("abFileExists", HostGetter<&ResItem::abFileExists>, HostSetter<&ResItem::abFileExists>)
+      .Property("assetBundle", HostGetter<&ResItem::assetBundle>, HostSetter<&ResItem::assetBundle>)
+      .Property("downloadProgress", HostGetter<&ResItem::downloadProgress>, HostSetter<&ResItem::downloadProgress>)
+      .Property("isDownloadError", HostGetter<&ResItem::isDownloadError>, HostSetter<&ResItem::isDownloadError>);
+
+  ScriptClass::Instance(domain, HostTypes::Register<AssetBundle>("AssetBundle", &object))
+      .Property("path", HostMethod<&AssetBundle::path>)
+      .Method("Contains", HostMethod<&AssetBundle::Contains>, "name")
+      .Method("GetAllAssetNames", Bound<AssetNames>, "(): string[]")
+      .Method("Unload", HostMethod<&AssetBundle::Unload>, "unloadAllLoadedObjects");
 
   ScriptClass::Instance(domain, result)
       .Property("bytesLoaded", HostGetter<&ResAsyncResult::bytesLoaded>)

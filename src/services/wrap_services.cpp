@@ -1,6 +1,8 @@
 #include "services/wrap_services.h"
 
 #include "platform/core/binary_reader.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/prefs.h"
 #include "platform/script/host_function.h"
 #include "platform/script/script_class.h"
 #include "platform/script/script_delegate.h"
@@ -31,6 +33,20 @@ int ReadStringx(lua_State* L) {
   Push(L, static_cast<std::int64_t>(from + reader.position() + 1));
   return 2;
 }
+
+// The preferences store the launcher reads. A write that fails is an error line and counted as
+// the launcher's are: the player ends such a run with exit status 2.
+Prefs& Store() { return Engine::Current().prefs(); }
+std::int32_t PrefsGetInt(std::string key, std::optional<std::int32_t> fallback) {
+  return Store().GetInt(key, fallback.value_or(0));
+}
+std::string PrefsGetString(std::string key, std::optional<std::string> fallback) {
+  return Store().GetString(key, fallback.value_or(""));
+}
+void PrefsSetInt(std::string key, std::int32_t value) { Store().SetInt(key, value); }
+void PrefsSetString(std::string key, std::string value) { Store().SetString(key, value); }
+bool PrefsHasKey(std::string key) { return Store().HasKey(key); }
+void PrefsDeleteKey(std::string key) { Store().DeleteKey(key); }
 
 }  // namespace
 
@@ -65,6 +81,14 @@ void WrapServices(ScriptDomain& domain) {
       .Method("GetTimezoneName", HostFunction<&DeviceUtils::GetTimezoneName>);
 
   ScriptClass::Static(domain, "BinaryReaderUtils").Method("ReadStringx", Bound<ReadStringx>, "(data: string, pos?: integer): string, integer");
+
+  ScriptClass::Static(domain, "Prefs")
+      .Method("GetInt", HostFunction<&PrefsGetInt>, "key, default")
+      .Method("GetString", HostFunction<&PrefsGetString>, "key, default")
+      .Method("SetInt", HostFunction<&PrefsSetInt>, "key, value")
+      .Method("SetString", HostFunction<&PrefsSetString>, "key, value")
+      .Method("HasKey", HostFunction<&PrefsHasKey>, "key")
+      .Method("DeleteKey", HostFunction<&PrefsDeleteKey>, "key");
 }
 
 }  // namespace hatchway

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "e2e/served_content.h"
@@ -69,6 +72,59 @@ TEST(DemoGameTest, ItsScriptComponentUpdatesItsButtonAndToggleHearTapsAndATestPu
     if (j["kind"] == "store") store.push_back(j["step"].get<std::string>());
   }
   EXPECT_EQ(store, (std::vector<std::string>{"initialize", "initialized", "purchase", "purchased", "completed"}));
+}
+
+// What the demo's pause handler reported, and the sound toggle's changes, in order.
+std::vector<std::string> PausesAndSound(const BootRun& run) {
+  std::vector<std::string> out;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "MainManager: paused") out.push_back("paused");
+    if (line == "MainManager: back from the background") out.push_back("back");
+    if (line.rfind("MainManager: sound ", 0) == 0) out.push_back(line.substr(line.find("sound")));
+  }
+  return out;
+}
+
+// The steps of the test ad network's shows, by format.
+std::vector<std::string> Shows(const PlayerFolders& player) {
+  std::vector<std::string> out;
+  std::ifstream events(player.persistent() / "events.jsonl");
+  for (std::string line; std::getline(events, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "adNetwork" && j["step"] == "show") out.push_back(j["format"].get<std::string>());
+  }
+  return out;
+}
+
+// The sound toggle switched off, the app sent to the background and back by the input script,
+// then a second start on the same device: the setting comes back from the preferences store. The
+// full-screen ads send the app to the background as well; the app-open ad shows on the player's
+// return, not on the return from the rewarded ad.
+TEST(DemoGameTest, ItsMusicSettingOutlivesTheRunAndItsPauseHandlerHearsThePlayerLeaveAndReturn) {
+  const auto& content = PackedContent::Demo();
+  ServeProcess serve(content.content());
+  PlayerFolders player(content);
+  player.ListServers({serve.url()});
+  const auto dir = player.persistent().parent_path();
+  std::ofstream(dir / "ads.json") << R"({"initDelay": 0.1, "loadDelay": 0.2, "rewardTime": 0.3, "closeTime": 0.5})";
+  std::ofstream(dir / "input.txt") << "4 tap 540 210\n+0.5 pause\n+0.5 pause\n+0.5 resume\n";
+
+  const BootRun first =
+      player.Play(7, {"--input", (dir / "input.txt").string(), "--ads", (dir / "ads.json").string()});
+  ASSERT_EQ(first.exitCode, std::optional<int>(0)) << first.out << first.err;
+  EXPECT_FALSE(Logged(first, ", as saved")) << first.out;
+  EXPECT_TRUE(Logged(first, "MainManager: rewarded ad FINISHED")) << first.out;
+  // The rewarded ad's screen; the tap; the player leaves (twice, one pause) and comes back; the
+  // app-open ad's screen.
+  EXPECT_EQ(PausesAndSound(first), (std::vector<std::string>{"paused", "back", "sound off", "paused", "back", "paused", "back"}))
+      << first.out;
+  EXPECT_EQ(Shows(player), (std::vector<std::string>{"rewarded", "appOpen"}));
+
+  const BootRun second = player.Play(5, {"--ads", (dir / "ads.json").string()});
+  ASSERT_EQ(second.exitCode, std::optional<int>(0)) << second.out << second.err;
+  EXPECT_TRUE(Logged(second, "MainManager: music off, as saved")) << second.out;
+  EXPECT_FALSE(Logged(second, "MainManager: sound")) << second.out;  // set before anyone listens
 }
 
 }  // namespace

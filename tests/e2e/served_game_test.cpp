@@ -41,11 +41,28 @@ TEST(ServedGameTest, TheLuaGameTakesOverLoadsItsOnDemandBundleAndPlaysARewardedA
   ASSERT_NE(started, std::string::npos) << run.out << run.err;
   EXPECT_LT(loading, reached);
   EXPECT_LT(reached, started);
+  // Once the game has cleared the loading screen, nothing of it is reported.
+  EXPECT_EQ(run.out.find("screen text LoadingCanvas", started), std::string::npos) << run.out;
   for (const char* line : {"MainManager: scene loaded", "MainManager: bonus loaded: A bonus bundle",
                            "MainManager: rewarded ad FINISHED", "MainManager: rewarded ads seen 1,",
                            "MainManager: running, frame"}) {
     EXPECT_GT(At(run, line), started) << line << "\n" << run.out;
   }
+  // The rewarded ad's screen sends the app to the background; back from it, the game asks for the
+  // app-open ad, which the rewarded manager's prevent count holds back.
+  EXPECT_LT(At(run, "RewardedAd OnAdOpening"), At(run, "MainManager: paused")) << run.out;
+  EXPECT_LT(At(run, "MainManager: paused"), At(run, "MainManager: back from the background")) << run.out;
+  EXPECT_LT(At(run, "MainManager: back from the background"), At(run, "MainManager: rewarded ad FINISHED")) << run.out;
+  EXPECT_EQ(ReadText(player.persistent() / "events.jsonl").find(R"("step":"show","format":"appOpen")"),
+            std::string::npos);
+  // The progress line ends at 100% without the game asking for an update.
+  EXPECT_GT(At(run, "MainManager: bonus 100%"), At(run, "MainManager: bonus loaded")) << run.out;
+  // The reward earned, the phone vibrates: a call to an outside service, so an events line.
+  std::ifstream events(player.persistent() / "events.jsonl");
+  std::string vibrations;
+  for (std::string line; std::getline(events, line);)
+    if (line.find(R"("kind":"vibrate")") != std::string::npos) vibrations += line.substr(0, line.find(R"(,"t")")) + "\n";
+  EXPECT_EQ(vibrations, "{\"kind\":\"vibrate\",\"pattern\":\"0,40\",\"repeat\":\"-1\"\n") << vibrations;
   EXPECT_EQ(run.err.find("traceback"), std::string::npos) << run.err;
 
   // The level-3 bundle came on demand, after the boot, from the same server.

@@ -281,6 +281,7 @@ TEST_F(LoadingScreenTest, TheScreenSurvivesSceneLoadsUntilClearLoadingRemovesItO
   Step(0.09f);
   EXPECT_TRUE(canvas);
   EXPECT_TRUE(camera);
+  EXPECT_FALSE(canvas->activeSelf());  // no longer on the screen
   Step(0.02f);
   EXPECT_FALSE(canvas);
   EXPECT_FALSE(camera);

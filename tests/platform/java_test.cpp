@@ -95,6 +95,23 @@ TEST(DesktopJavaTest, HasNoAdvertisingIdServiceNorVibrator) {
   EXPECT_TRUE(java.Call(activity, "getSystemService", {"vibrator"}).IsNull());
 }
 
+TEST(DesktopJavaTest, AGivenVibratorHearsEachVibrationAndNothingElse) {
+  using Vibration = std::pair<std::vector<std::int64_t>, std::int32_t>;
+  std::vector<Vibration> heard;
+  DesktopJava java("/etc", [&](const std::vector<std::int64_t>& pattern, std::int32_t repeat) {
+    heard.emplace_back(pattern, repeat);
+  });
+  auto activity = java.GetStatic(java.FindClass(kPlayerActivityClass), "currentActivity").AsObject();
+  EXPECT_TRUE(java.Call(activity, "getSystemService", {"audio"}).IsNull());
+  const auto vibrator = java.Call(activity, "getSystemService", {"vibrator"}).AsObject();
+  ASSERT_TRUE(vibrator);
+  EXPECT_EQ(vibrator->className(), "android.os.Vibrator");
+  java.Call(vibrator, "vibrate", {std::vector<std::int64_t>{0, 40}, -1});
+  EXPECT_THROW(java.Call(vibrator, "vibrate", {std::vector<std::int64_t>{0, 40}}), JavaException);
+  EXPECT_THROW(java.Call(vibrator, "cancel", {}), JavaException);
+  EXPECT_EQ(heard, (std::vector<Vibration>{{{0, 40}, -1}}));
+}
+
 TEST(DesktopJavaTest, EverythingElseFailsAsJavaException) {
   DesktopJava java;
   auto player = java.FindClass(kPlayerActivityClass);

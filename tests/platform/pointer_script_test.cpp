@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/engine/component.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "support/ui_screen.h"
@@ -63,6 +65,8 @@ TEST(PointerScript, BadLinesNameTheirPlace) {
       {"1 type\n", "in.txt:1: type: missing text"},
       {"1 type \r\n", "in.txt:1: type: missing text"},
       {"1 enter 5\n", "in.txt:1: unexpected: 5"},
+      {"1 pause 5 5\n", "in.txt:1: unexpected: 5"},
+      {"1 Resume\n", "unknown action: Resume (press, move, release, tap, wheel, type, enter, pause, resume)"},
   };
   for (const auto& c : cases) {
     try {
@@ -99,6 +103,25 @@ TEST(PointerScript, TypeLinesWriteIntoTheFieldATapSelected) {
   PointerScript::Play(ui.engine, script);
   for (int i = 0; i < 64; ++i) ui.Step();
   EXPECT_THAT(ends, ::testing::ElementsAre("你好,  world !"));
+}
+
+// Hears the engine's pause notifications as every component does.
+struct PauseTrace : Component {
+  std::vector<std::string>* heard = nullptr;
+  void OnApplicationPause(bool paused) override {
+    heard->push_back((paused ? "pause " : "resume ") + std::to_string(Time::unscaledTime));
+  }
+};
+
+TEST(PointerScript, PauseAndResumeLinesSendTheAppToTheBackgroundAndBackOnceEach) {
+  test::UiScreen ui;
+  std::vector<std::string> heard;
+  ui.canvas->gameObject()->AddComponent<PauseTrace>()->heard = &heard;
+  // The second pause finds the app in the background already, the last resume in front.
+  PointerScript::Play(ui.engine, PointerScript::Parse("0.5 pause\n+0.25 pause\n1 resume\n+0.5 resume\n", "s"));
+  for (int i = 0; i < 128; ++i) ui.Step();
+  EXPECT_THAT(heard, ::testing::ElementsAre("pause 0.500000", "resume 1.000000"));
+  EXPECT_FALSE(ui.engine.inBackground());
 }
 
 }  // namespace

@@ -65,6 +65,13 @@ TEST_F(PrefsTest, AbsentKeysAndTheOtherTypeGiveTheDefault) {
   EXPECT_EQ(prefs.GetInt("number", -1), -1);
   EXPECT_EQ(prefs.GetString("number"), "now text");
   EXPECT_FALSE(prefs.HasKey("Number"));
+
+  prefs.DeleteKey("number");
+  prefs.DeleteKey("never there");
+  EXPECT_FALSE(prefs.HasKey("number"));
+  EXPECT_EQ(prefs.GetString("number", "gone"), "gone");
+  EXPECT_EQ(prefs.GetString("digits"), "12");
+  EXPECT_EQ(prefs.failedWrites(), 0u);
 }
 
 TEST_F(PrefsTest, KeysAreDataNeverSql) {
@@ -130,7 +137,8 @@ TEST_F(PrefsTest, AFailingWriteIsAnErrorLineAndCountedAndChangesNothing) {
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other,
                          "CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-                         "CREATE TRIGGER refuse_new BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                         "CREATE TRIGGER refuse_new BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                         "CREATE TRIGGER refuse_gone BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(other);
@@ -138,8 +146,9 @@ TEST_F(PrefsTest, AFailingWriteIsAnErrorLineAndCountedAndChangesNothing) {
   LogCapture log;
   prefs.SetInt("COUNT_AD_OPEN", 5);
   prefs.SetString("user_id", "u");
-  EXPECT_EQ(prefs.failedWrites(), 2u);
-  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+  prefs.DeleteKey("COUNT_AD_OPEN");
+  EXPECT_EQ(prefs.failedWrites(), 3u);
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 3u);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Prefs " + file.string() + ": cannot write COUNT_AD_OPEN: refused"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot write user_id"));
   EXPECT_EQ(prefs.GetInt("COUNT_AD_OPEN"), 4);

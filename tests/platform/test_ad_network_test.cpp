@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
 #include "integration/file_text.h"
 #include "support/temp_dir.h"
 
@@ -16,6 +18,13 @@ namespace hatchway::test {
 namespace {
 
 constexpr float kFrame = 0.25f;
+
+struct PauseTrace : Component {
+  std::vector<std::string>* seen = nullptr;
+  void OnApplicationPause(bool paused) override {
+    if (seen) seen->push_back(paused ? "paused" : "resumed");
+  }
+};
 
 // A test network on a virtual clock, writing its events log into a temporary folder.
 class TestAdNetworkTest : public ::testing::Test {
@@ -107,10 +116,12 @@ TEST_F(TestAdNetworkTest, ARewardedShowOpensGrantsTheRewardAndClosesOnTime) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {2, 0, {"opened", "impression", "paid", "reward at 2", "closed at 3"}},
-      {4, 0, {"opened", "impression", "paid", "closed at 3"}},
+      {2, 0, {"opened", "impression", "paid", "paused", "reward at 2", "closed at 3", "resumed"}},
+      {4, 0, {"opened", "impression", "paid", "paused", "closed at 3", "resumed"}},
       {2, 1, {"failed: Show failed (test ad network)"}},
   };
+  // The app behind the ad hears it go to the background and come back.
+  auto* trace = engine.scene.Create("App")->AddComponent<PauseTrace>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rewardTime);
     Start({.loadDelay = 0, .failEveryNthShow = c.failEveryNthShow, .rewardTime = c.rewardTime, .closeTime = 3});
@@ -127,6 +138,7 @@ TEST_F(TestAdNetworkTest, ARewardedShowOpensGrantsTheRewardAndClosesOnTime) {
     ad->onAdPaid += [&](const AdValue&) { seen.push_back("paid"); };
     ad->onAdFullScreenContentClosed += [&] { seen.push_back("closed" + at()); };
     ad->onAdFullScreenContentFailed += [&](const AdError& e) { seen.push_back("failed: " + e.message); };
+    trace->seen = &seen;
     ad->Show([&](const Reward&) { seen.push_back("reward" + at()); });
     EXPECT_FALSE(ad->CanShowAd());
     EXPECT_TRUE(seen.empty()) << "nothing inside the call";
@@ -137,7 +149,26 @@ TEST_F(TestAdNetworkTest, ARewardedShowOpensGrantsTheRewardAndClosesOnTime) {
     ad->Show([](const Reward&) {});
     Wait(kFrame);
     EXPECT_EQ(seen, std::vector<std::string>{"failed: The ad was already shown or destroyed"});
+    trace->seen = nullptr;
   }
+}
+
+TEST_F(TestAdNetworkTest, AnAdDestroyedOnTheScreenStillGivesTheAppBackAtItsCloseTime) {
+  Start({.loadDelay = 0, .closeTime = 2});
+  std::shared_ptr<InterstitialAd> ad;
+  net->LoadInterstitialAd("i", {}, [&](auto loaded, const auto&) { ad = loaded; });
+  Wait(kFrame);
+  ASSERT_TRUE(ad);
+  std::vector<std::string> seen;
+  engine.scene.Create("App")->AddComponent<PauseTrace>()->seen = &seen;
+  ad->onAdFullScreenContentClosed += [&] { seen.push_back("closed"); };
+  ad->Show();
+  Wait(kFrame);
+  EXPECT_TRUE(engine.inBackground());
+  ad->Destroy();
+  Wait(2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"paused", "resumed"}));
+  EXPECT_FALSE(engine.inBackground());
 }
 
 TEST_F(TestAdNetworkTest, ABannerLoadsRefreshesIsClickedAndStopsWhenDestroyed) {

@@ -85,7 +85,7 @@ TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixelsAndTypedK
   ASSERT_TRUE(PollUntil(window, input, [&] { return Released(input); })) << Seen(input);
   std::vector<PointerInput> clicks;
   for (const auto& i : input)
-    if (i.action != PointerInput::Action::Move) clicks.push_back(i);
+    if (i.action == PointerInput::Action::Press || i.action == PointerInput::Action::Release) clicks.push_back(i);
   ASSERT_EQ(clicks.size(), 2u);
   EXPECT_EQ(clicks[0].action, PointerInput::Action::Press);
   // 200 down from the top of a screen 480 tall.
@@ -120,6 +120,19 @@ TEST(WindowTest, ShowsTheFrameAndReportsClicksAndTheWheelInScreenPixelsAndTypedK
     return typed.find("<enter>") != std::string::npos;
   })) << typed;
   EXPECT_EQ(typed, "hi 2<enter>");
+}
+
+TEST(WindowTest, LosingAndRegainingTheFocusPausesAndResumes) {
+  test::VirtualDisplay display(1024, 768);
+  Window window("focus", 320, 480);
+  ASSERT_TRUE(ShowUntilSeen(window, display, Pattern(320, 480)));
+  std::vector<PointerInput> input;
+  const auto last = [&](PointerInput::Action a) { return !input.empty() && input.back().action == a; };
+  display.Focus(0);
+  ASSERT_TRUE(PollUntil(window, input, [&] { return last(PointerInput::Action::Pause); }));
+  input.clear();
+  display.Focus(window.x11Window());
+  EXPECT_TRUE(PollUntil(window, input, [&] { return last(PointerInput::Action::Resume); }));
 }
 
 TEST(WindowTest, ATallScreenIsScaledDownToFitAndClicksScaledBack) {

@@ -184,8 +184,7 @@ TEST_F(LoadingTest, LoadAsyncWithEverythingPresentCallsBackBeforeItReturns) {
   EXPECT_FALSE(result->isLoading);
   EXPECT_EQ(TextOf(result->obj), "A");
   EXPECT_FALSE(result->resItemList.has_value());
-  EXPECT_EQ(result->progress, 0);
-  result->UpdateProgress();
+  // Finished, so complete without asking.
   EXPECT_EQ(result->bytesLoaded, 1);
   EXPECT_EQ(result->bytesTotal, 1);
   EXPECT_EQ(result->progress, 1);
@@ -212,7 +211,8 @@ TEST_F(LoadingTest, LoadAsyncFetchesMissingDependenciesAndItsBundleThenCallsBack
   EXPECT_EQ(TextOf(result->obj), "O");
   EXPECT_TRUE(Item(3)->abFileExists);
   EXPECT_NE(Item(2)->assetBundle, nullptr);  // loaded from disk as a dependency
-  result->UpdateProgress();
+  // The numbers moved with the end of the load, though nobody asked for them in between.
+  EXPECT_EQ(result->bytesLoaded, 3000);
   EXPECT_EQ(result->progress, 1);
 }
 

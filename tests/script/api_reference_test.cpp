@@ -11,8 +11,10 @@
 #include "script/script_runtime_manager.h"
 #include "platform/services/test_store.h"
 #include "platform/ui/ui_components.h"
+#include "resources/res_manager.h"
 #include "support/doc_text.h"
 #include "support/script_host.h"
+#include "support/step_until.h"
 
 namespace hatchway {
 namespace {
@@ -143,6 +145,25 @@ TEST(ApiReferenceTest, TheExampleOfTasksRestoresAndElementEventsRunsAsWritten) {
   }
   EXPECT_FALSE(log.Contains(LogLevel::Info, "Example: sound off"));
   EXPECT_FALSE(log.Contains(LogLevel::Info, "Example: owned coins_100"));
+  for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
+}
+
+TEST(ApiReferenceTest, TheExampleOfSettingsPauseAndTheCatalogueRunsAsWritten) {
+  const std::string module = test::DocBlock(
+      test::DocSection(test::ReadDoc("game-module-api.md"), "## Settings, the player's return and the catalogue"), "lua");
+  ASSERT_FALSE(module.empty());
+  test::ScriptHost host({.prefs = true});
+  LogCapture log;
+  ResManager::Init();  // the download queue, as the boot starts it
+  host.Start(module);
+  host.Run("MainManager.Init()");  // the next run of the game
+  host.res.engine().SetInBackground(true);
+  host.res.engine().SetInBackground(false);
+  test::StepUntil(host.res.engine(), [&] { return log.Contains(LogLevel::Info, "Example: no news"); });
+  for (const char* line : {"Example: start 1, music on", "Example: start 2, music on", "Example: 1 assets in bundles",
+                           "Example: paused", "Example: back", "Example: no news", "Example: loaded 100%"}) {
+    EXPECT_TRUE(log.Contains(LogLevel::Info, line)) << line;
+  }
   for (const auto& line : log.Texts(LogLevel::Error)) ADD_FAILURE() << line;
 }
 

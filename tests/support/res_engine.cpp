@@ -1,13 +1,14 @@
 #include "support/res_engine.h"
 
 #include "platform/net/http_client.h"
+#include "platform/storage/prefs.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
 #include "support/eventually.h"
 
 namespace hatchway::test {
 
-ResEngine::ResEngine() {
+ResEngine::ResEngine(EngineParts parts) {
   ResManager::Reset();
   CoroutineManager::Reset();
   EngineOptions options;
@@ -15,6 +16,11 @@ ResEngine::ResEngine() {
   options.app.streamingAssetsPath = package();
   options.app.persistentDataPath = persistent();
   options.http = std::make_shared<HttpClient>();
+  options.java = std::move(parts.java);
+  if (parts.prefs) {
+    std::filesystem::create_directories(persistent());
+    options.prefs = std::make_shared<Prefs>(persistent() / kPrefsFileName);
+  }
   engine_ = std::make_unique<Engine>(std::move(options));
   SceneObject* main = engine_->scene.Create("Main");
   engine_->scene.DontDestroyOnLoad(main);

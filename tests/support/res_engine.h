@@ -1,6 +1,7 @@
 #pragma once
 // An engine for resource-manager tests: app data, package and persistent folders in a fresh
-// temporary folder, a real HTTP client, and the scheduler component started. ResManager and
+// temporary folder, a real HTTP client, and the scheduler component started; a preferences
+// store when asked for. ResManager and
 // CoroutineManager are reset when it is made and before the engine goes.
 #include <chrono>
 #include <filesystem>
@@ -12,9 +13,15 @@
 
 namespace hatchway::test {
 
+// Outside parts beyond the HTTP client, for tests that need them.
+struct EngineParts {
+  bool prefs = false;  // a real preferences store, prefs.sqlite in the persistent folder
+  std::shared_ptr<JavaBridge> java;
+};
+
 class ResEngine {
  public:
-  ResEngine();
+  explicit ResEngine(EngineParts parts = {});
   ~ResEngine();
   ResEngine(const ResEngine&) = delete;
   ResEngine& operator=(const ResEngine&) = delete;

@@ -11,7 +11,7 @@
 
 namespace hatchway::test {
 
-ScriptHost::ScriptHost() {
+ScriptHost::ScriptHost(EngineParts parts) : res(std::move(parts)) {
   ScriptRuntimeManager::Reset();
   otherPublicPem_ = SigningKey().publicPem();
   ScriptRuntimeManager::modulePublicKey = key_.publicPem();

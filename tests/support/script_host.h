@@ -16,7 +16,7 @@ class ScriptHost {
  public:
   enum class Signature { Good, Missing, OtherKey, OtherBytes };
 
-  ScriptHost();
+  explicit ScriptHost(EngineParts parts = {});
   ~ScriptHost();
   ScriptHost(const ScriptHost&) = delete;
   ScriptHost& operator=(const ScriptHost&) = delete;

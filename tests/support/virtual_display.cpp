@@ -171,4 +171,9 @@ void VirtualDisplay::Type(unsigned long window, int x, int y, const std::string&
   XSync(d, False);
 }
 
+void VirtualDisplay::Focus(unsigned long window) const {
+  XSetInputFocus(x_->display, window ? window : None, RevertToNone, CurrentTime);
+  XSync(x_->display, False);
+}
+
 }  // namespace hatchway::test

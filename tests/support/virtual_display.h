@@ -32,6 +32,8 @@ class VirtualDisplay {
   // With the pointer at a point of the window, presses and releases the key of each character:
   // lower-case letters, digits and spaces, and Return for "\n".
   void Type(unsigned long window, int x, int y, const std::string& keys) const;
+  // Gives the keyboard focus to the window, or to none (0), as a click elsewhere on a desktop does.
+  void Focus(unsigned long window) const;
 
  private:
   struct Server {

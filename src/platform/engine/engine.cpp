@@ -125,4 +125,18 @@ void Engine::RunRealtime(const std::function<bool()>& stop) {
 
 void Engine::SetPaused(bool paused) { scene.BroadcastPause(paused); }
 
+void Engine::SetInBackground(bool background) {
+  if (background == inBackground_) return;
+  inBackground_ = background;
+  SetPaused(background);
+}
+
+void Engine::Feed(const PointerInput& input) {
+  switch (input.action) {
+    case PointerInput::Action::Pause: SetInBackground(true); break;
+    case PointerInput::Action::Resume: SetInBackground(false); break;
+    default: events.Feed(input); break;
+  }
+}
+
 }  // namespace hatchway

@@ -65,6 +65,14 @@ class Engine {
   void RunRealtime(const std::function<bool()>& stop);
   // Pause and resume notifications of the host (the app sent to the background and back).
   void SetPaused(bool paused);
+  // The app sent to the background or brought back, as a phone reports it: the notifications
+  // go out only when that changes (a window that loses focus and is then minimised pauses once).
+  // The frame loop goes on meanwhile.
+  void SetInBackground(bool background);
+  bool inBackground() const { return inBackground_; }
+  // Input from outside the app: pointer and keyboard input for the event system, Pause and
+  // Resume for SetInBackground.
+  void Feed(const PointerInput& input);
   // Thread-safe: runs fn on the main thread at the start of the next frame.
   void PostToMain(std::function<void()> fn);
   // Per-frame hook for engine parts that advance with the frame loop (tweens, requests).
@@ -99,6 +107,7 @@ class Engine {
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void(float)>> frameHooks_;
   double fixedBacklog_ = 0;  // scaled time not yet covered by fixed steps
+  bool inBackground_ = false;
 };
 
 }  // namespace hatchway

@@ -13,6 +13,7 @@ constexpr const char* kResourcesClass = "android.content.res.Resources";
 constexpr const char* kConfigurationClass = "android.content.res.Configuration";
 constexpr const char* kLocaleListClass = "android.os.LocaleList";
 constexpr const char* kLocaleClass = "java.util.Locale";
+constexpr const char* kVibratorClass = "android.os.Vibrator";
 
 // A Java object whose answers are plain strings (a locale, a time zone).
 class ValueObject final : public JavaObject {
@@ -84,7 +85,11 @@ JavaObjectPtr Make(const char* className) { return std::make_shared<JavaObject>(
 
 }  // namespace
 
-DesktopJava::DesktopJava(std::filesystem::path etc) : etc_(std::move(etc)), activity_(Make(kPlayerActivityClass)) {}
+DesktopJava::DesktopJava(std::filesystem::path etc, Vibrator vibrator)
+    : etc_(std::move(etc)),
+      activity_(Make(kPlayerActivityClass)),
+      vibrate_(std::move(vibrator)),
+      vibrator_(vibrate_ ? Make(kVibratorClass) : nullptr) {}
 
 JavaObjectPtr DesktopJava::FindClass(const std::string& name) {
   // The advertising-id client is linked into the app; only its service is missing.
@@ -117,7 +122,13 @@ JavaValue DesktopJava::Call(const JavaObjectPtr& obj, const std::string& method,
   const std::string& c = obj->className();
   if (c == kPlayerActivityClass && method == "getResources" && args.empty()) return Make(kResourcesClass);
   if (c == kPlayerActivityClass && method == "getSystemService" && args.size() == 1 && args[0].Is<std::string>()) {
-    return nullptr;  // Android answers null for a service the device lacks: here, all of them
+    if (args[0].As<std::string>() == "vibrator") return vibrator_;
+    return nullptr;  // Android answers null for a service the device lacks
+  }
+  if (obj == vibrator_ && method == "vibrate" && args.size() == 2 && args[0].Is<std::vector<std::int64_t>>() &&
+      args[1].Is<std::int32_t>()) {
+    vibrate_(args[0].As<std::vector<std::int64_t>>(), args[1].As<std::int32_t>());
+    return {};
   }
   if (c == kResourcesClass && method == "getConfiguration" && args.empty()) return Make(kConfigurationClass);
   if (c == kConfigurationClass && method == "getLocales" && args.empty()) return Make(kLocaleListClass);

@@ -122,6 +122,21 @@ bool Window::Poll(std::vector<PointerInput>& input) {
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
           input.push_back({PointerInput::Action::Enter, {}, {}, InputButton::Left, {}});
         break;
+      case SDL_WINDOWEVENT:
+        // As a phone's app goes to the background: the engine sends one pause for both.
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            input.push_back({PointerInput::Action::Pause, {}, {}, InputButton::Left, {}});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            input.push_back({PointerInput::Action::Resume, {}, {}, InputButton::Left, {}});
+            break;
+          default:
+            break;
+        }
+        break;
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);

@@ -1,7 +1,8 @@
 #pragma once
 // A desktop window (SDL2) that shows frames, the screen scaled down to fit the desktop, and
-// reports the mouse's left button, its moves and its wheel as pointer input at screen points, and
-// typed text and Return as input for the selected element.
+// reports the mouse's left button, its moves and its wheel as pointer input at screen points,
+// typed text and Return as input for the selected element, and the window losing focus or being
+// minimised (Pause) and getting it back (Resume).
 // Main thread only.
 #include <memory>
 #include <string>
@@ -22,7 +23,8 @@ class Window {
 
   // The frame must have the screen's size.
   void Present(const Bitmap& frame);
-  // Appends what the mouse did since the last call; false once the window has been closed.
+  // Appends what the mouse, the keyboard and the window did since the last call; false once the
+  // window has been closed.
   bool Poll(std::vector<PointerInput>& input);
   // Window pixels per screen pixel (1 when the screen fits the desktop).
   float scale() const { return scale_; }

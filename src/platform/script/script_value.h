@@ -4,11 +4,13 @@
 // Shared objects, scene objects and components go as host references (host_ref.h); the engine's
 // vectors and rotation as plain value tables once their binders are registered (value_types.h).
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -40,10 +42,16 @@ template <class T>
 struct ScriptValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr const char* name = sizeof(T) <= 4 ? "int" : "long";
   static void Push(lua_State* L, T v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
+  // A number outside T's range is refused, never cut to fit.
   static T Check(lua_State* L, int idx) {
     int ok = 0;
     const lua_Integer v = lua_tointegerx(L, idx, &ok);
     if (!ok || lua_type(L, idx) != LUA_TNUMBER) ThrowBadArgument(L, idx, "integer");
+    if (!std::in_range<T>(v)) {
+      static const std::string range = "integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                       std::to_string(std::numeric_limits<T>::max());
+      ThrowBadArgument(L, idx, range.c_str());
+    }
     return static_cast<T>(v);
   }
 };
@@ -89,17 +97,16 @@ struct ScriptValue<std::string> {
   static std::string Check(lua_State* L, int idx) { return std::string(ScriptValue<std::string_view>::Check(L, idx)); }
 };
 
-// nil for nullopt.
-template <>
-struct ScriptValue<std::optional<std::string>> {
-  static constexpr const char* name = "string";
-  static void Push(lua_State* L, const std::optional<std::string>& v) {
-    if (v) ScriptValue<std::string>::Push(L, *v);
+// An argument that may be left out or nil, and a result that may be nil.
+template <class T>
+struct ScriptValue<std::optional<T>> {
+  static void Push(lua_State* L, const std::optional<T>& v) {
+    if (v) ScriptValue<T>::Push(L, *v);
     else lua_pushnil(L);
   }
-  static std::optional<std::string> Check(lua_State* L, int idx) {
+  static std::optional<T> Check(lua_State* L, int idx) {
     if (lua_isnoneornil(L, idx)) return std::nullopt;
-    return ScriptValue<std::string>::Check(L, idx);
+    return ScriptValue<T>::Check(L, idx);
   }
 };
 

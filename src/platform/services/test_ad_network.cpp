@@ -1,5 +1,7 @@
 #include "platform/services/test_ad_network.h"
 
+#include <utility>
+
 #include "platform/engine/engine.h"
 
 namespace hatchway {
@@ -41,6 +43,9 @@ class TestFullScreenAd : public Base, public std::enable_shared_from_this<TestFu
       self->onAdFullScreenContentOpened.Invoke();
       self->onAdImpressionRecorded.Invoke();
       self->onAdPaid.Invoke(AdValue{1000, "USD"});
+      // As on a phone, the ad's own screen sends the app to the background until it closes.
+      self->covering_ = true;
+      Engine::Current().SetInBackground(true);
     });
     if (onReward) {
       net_->After(c.rewardTime, [self, onReward] {
@@ -50,10 +55,13 @@ class TestFullScreenAd : public Base, public std::enable_shared_from_this<TestFu
       });
     }
     net_->After(c.closeTime, [self] {
-      if (self->destroyed_) return;
-      self->closed_ = true;
-      self->Record("closed");
-      self->onAdFullScreenContentClosed.Invoke();
+      if (!self->destroyed_) {
+        self->closed_ = true;
+        self->Record("closed");
+        self->onAdFullScreenContentClosed.Invoke();
+      }
+      // Its screen goes also when the ad was destroyed while on it.
+      if (std::exchange(self->covering_, false)) Engine::Current().SetInBackground(false);
     });
   }
 
@@ -76,6 +84,7 @@ class TestFullScreenAd : public Base, public std::enable_shared_from_this<TestFu
   bool shown_ = false;
   bool closed_ = false;
   bool destroyed_ = false;
+  bool covering_ = false;  // its screen is up: the app is in the background
 };
 
 class TestRewardedAd final : public TestFullScreenAd<RewardedAd> {

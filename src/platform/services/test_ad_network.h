@@ -1,7 +1,9 @@
 #pragma once
 // The advertising service of the desktop player: a test ad network. Loads succeed or fail after
 // a delay, shows open, grant the reward and close after set times, all as routines of the frame
-// loop, so every callback arrives on the main thread, a frame or more after the call. Each step
+// loop, so every callback arrives on the main thread, a frame or more after the call. A shown
+// full-screen ad sends the app to the background from its opening to its close, as the ad's own
+// screen does on a phone (Engine::SetInBackground). Each step
 // is written to the events log as {"kind":"adNetwork","step":...}. Settings: test_ad_network_config.h.
 #include <functional>
 #include <memory>

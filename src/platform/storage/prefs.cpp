@@ -65,6 +65,7 @@ struct Prefs::Impl {
   sqlite3* db = nullptr;
   Statement select;
   Statement upsert;
+  Statement remove;
   std::size_t failedWrites = 0;
 
   explicit Impl(const std::filesystem::path& file);
@@ -108,10 +109,10 @@ struct Prefs::Impl {
 
   // One statement outside any transaction: SQLite commits it on its own.
   template <typename BindValue>
-  void Write(const std::string& key, BindValue&& bindValue) {
-    Use use(upsert.get());
-    if (sqlite3_bind_text64(upsert.get(), 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK ||
-        bindValue(upsert.get()) != SQLITE_OK || sqlite3_step(upsert.get()) != SQLITE_DONE) {
+  void Write(sqlite3_stmt* statement, const std::string& key, BindValue&& bindValue) {
+    Use use(statement);
+    if (sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK ||
+        bindValue(statement) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
       ++failedWrites;
       Log::Error(Describe("cannot write " + key));
     }
@@ -175,6 +176,7 @@ Prefs::Impl::Impl(const std::filesystem::path& file) : path(file.string()) {
   select = Prepare("SELECT value FROM prefs WHERE key = ?1");
   upsert = Prepare(
       "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  remove = Prepare("DELETE FROM prefs WHERE key = ?1");
 }
 
 Prefs::~Prefs() = default;
@@ -200,17 +202,21 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
 }
 
 void Prefs::SetInt(const std::string& key, int value) {
-  impl_->Write(key, [&](sqlite3_stmt* statement) { return sqlite3_bind_int64(statement, 2, value); });
+  impl_->Write(impl_->upsert.get(), key, [&](sqlite3_stmt* statement) { return sqlite3_bind_int64(statement, 2, value); });
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
-  impl_->Write(key, [&](sqlite3_stmt* statement) {
+  impl_->Write(impl_->upsert.get(), key, [&](sqlite3_stmt* statement) {
     return sqlite3_bind_text64(statement, 2, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   });
 }
 
 bool Prefs::HasKey(const std::string& key) const {
   return impl_->Read(key, [](sqlite3_stmt*) {});
+}
+
+void Prefs::DeleteKey(const std::string& key) {
+  impl_->Write(impl_->remove.get(), key, [](sqlite3_stmt*) { return SQLITE_OK; });
 }
 
 std::size_t Prefs::failedWrites() const { return impl_->failedWrites; }

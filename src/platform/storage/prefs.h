@@ -35,6 +35,8 @@ class Prefs {
   void SetInt(const std::string& key, int value);
   void SetString(const std::string& key, const std::string& value);
   bool HasKey(const std::string& key) const;
+  // Removes key; an absent key is no error. A failing delete counts as a failed write.
+  void DeleteKey(const std::string& key);
   // Writes that failed since the file was opened.
   std::size_t failedWrites() const;
 

@@ -20,6 +20,8 @@ void EventSystem::Process() {
       case PointerInput::Action::Wheel: Wheel(in); break;
       case PointerInput::Action::Type: Type(in); break;
       case PointerInput::Action::Enter: SetSelectedGameObject(nullptr); break;
+      case PointerInput::Action::Pause:
+      case PointerInput::Action::Resume: break;  // the engine's (Engine::Feed)
     }
   }
   running_.clear();

@@ -33,11 +33,11 @@ double Number(std::istringstream& in, const std::string& file, int line, const c
 
 PointerScript PointerScript::Parse(const std::string& text, const std::string& file) {
   using Action = PointerInput::Action;
-  enum Word { Press, Move, Release, Tap, Wheel, Type, Enter };
-  static const std::map<std::string, Word> actions{{"press", Press}, {"move", Move},   {"release", Release},
-                                                   {"tap", Tap},     {"wheel", Wheel}, {"type", Type},
-                                                   {"enter", Enter}};
-  static const char* const kActions = " (press, move, release, tap, wheel, type, enter)";
+  enum Word { Press, Move, Release, Tap, Wheel, Type, Enter, Pause, Resume };
+  static const std::map<std::string, Word> actions{
+      {"press", Press}, {"move", Move},   {"release", Release}, {"tap", Tap},      {"wheel", Wheel},
+      {"type", Type},   {"enter", Enter}, {"pause", Pause},     {"resume", Resume}};
+  static const char* const kActions = " (press, move, release, tap, wheel, type, enter, pause, resume)";
   PointerScript script;
   std::istringstream lines(text);
   double last = 0;
@@ -67,7 +67,7 @@ PointerScript PointerScript::Parse(const std::string& text, const std::string& f
       if (!input.text.empty() && input.text.back() == '\r') input.text.pop_back();
       if (!input.text.empty() && (input.text[0] == ' ' || input.text[0] == '\t')) input.text.erase(0, 1);
       if (input.text.empty()) Fail(file, lineNo, "type: missing text");
-    } else if (action->second != Enter) {
+    } else if (action->second != Enter && action->second != Pause && action->second != Resume) {
       input.position.x = coordinate("x");
       input.position.y = coordinate("y");
     }
@@ -89,6 +89,8 @@ PointerScript PointerScript::Parse(const std::string& text, const std::string& f
       case Wheel: add(Action::Wheel); break;
       case Type: add(Action::Type); break;
       case Enter: add(Action::Enter); break;
+      case Pause: add(Action::Pause); break;
+      case Resume: add(Action::Resume); break;
     }
   }
   return script;
@@ -106,9 +108,9 @@ PointerScript PointerScript::Load(const std::filesystem::path& file) {
 
 void PointerScript::Play(Engine& engine, PointerScript script) {
   auto state = std::make_shared<std::pair<PointerScript, std::size_t>>(std::move(script), 0);
-  engine.AddFrameHook([state, &events = engine.events](float) {
+  engine.AddFrameHook([state, &engine](float) {
     auto& [s, next] = *state;
-    while (next < s.inputs_.size() && s.inputs_[next].time <= Time::unscaledTime) events.Feed(s.inputs_[next++].input);
+    while (next < s.inputs_.size() && s.inputs_[next].time <= Time::unscaledTime) engine.Feed(s.inputs_[next++].input);
   });
 }
 

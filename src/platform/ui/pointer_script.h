@@ -5,6 +5,7 @@
 //   TIME ACTION X Y [DX DY]
 //   TIME type TEXT
 //   TIME enter
+//   TIME pause | resume
 //
 // TIME   seconds of unscaled time since the run began ("2.5"), or after the line before ("+0.1");
 //        times never go back
@@ -13,6 +14,9 @@
 // X Y    screen pixels, origin at the bottom left
 // type   types TEXT (UTF-8, the rest of the line after one space, spaces kept) into the selected
 //        element, a text field a click has selected; enter ends its edit
+// pause  sends the app to the background (its pause handlers hear true), as a phone's home
+//        button does; resume brings it back (they hear false). A pause while in the background,
+//        or a resume while not, changes nothing
 //
 // An input runs in the first frame whose time has reached its TIME; inputs due in one frame run
 // in their order in the script.
@@ -44,7 +48,7 @@ class PointerScript {
   static PointerScript Load(const std::filesystem::path& file);
 
   const std::vector<TimedPointerInput>& inputs() const { return inputs_; }
-  // Feeds each input to the engine's event system in the frame its time comes.
+  // Feeds each input to the engine (Engine::Feed) in the frame its time comes.
   static void Play(Engine& engine, PointerScript script);
 
  private:
