@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= dev
 
-.PHONY: build test test-asan demo dev bench fuzz clean deps pictures lua-definitions
+.PHONY: build test test-asan test-arm64 demo dev bench fuzz clean deps pictures lua-definitions
 
 deps:
 	bash scripts/install-deps
@@ -16,6 +16,11 @@ test: build
 
 test-asan:
 	$(MAKE) test PRESET=asan
+
+# The whole suite built for arm64 and run under qemu's user-mode emulator (scripts/install-arm64-deps).
+test-arm64:
+	bash scripts/install-arm64-deps
+	$(MAKE) test PRESET=arm64
 
 demo: deps
 	$(MAKE) build PRESET=release

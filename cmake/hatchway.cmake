@@ -1,8 +1,11 @@
-# hatchway_library(name folder DEPS ...): a library of every .cpp below folder; an interface
-# library while the folder has no sources yet.
+# hatchway_library(name folder [EXCLUDE regex] DEPS ...): a library of every .cpp below folder but
+# those matching regex; an interface library while the folder has no sources yet.
 function(hatchway_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(ARG_EXCLUDE AND sources)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

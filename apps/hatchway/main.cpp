@@ -1,4 +1,5 @@
 // The desktop player: the loading scene and the boot of a game against its data folders.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/core/stop_request.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
+#include "platform/java/jni_java.h"
 #include "platform/net/http_client.h"
 #include "platform/script/call_budget.h"
 #include "platform/services/desktop_services.h"
@@ -33,6 +35,28 @@
 #include "services/time_manager.h"
 #include "player_options.h"
 #include "screen_output.h"
+
+namespace {
+
+std::shared_ptr<hatchway::JavaBridge> MakeJava(const hatchway::PlayerOptions& options,
+                                               const std::shared_ptr<hatchway::EventsLog>& events) {
+  using namespace hatchway;
+  if (options.java == "desktop") return std::make_shared<DesktopJava>("/etc", LoggedVibrator(events));
+  JniVmOptions vm;
+  for (std::size_t at = 0; at <= options.classPath.size();) {
+    const std::size_t end = std::min(options.classPath.find(':', at), options.classPath.size());
+    if (end > at) vm.classPath.push_back(options.classPath.substr(at, end - at));
+    at = end + 1;
+  }
+  try {
+    return std::make_shared<JniJava>(JniVm::Start(vm));
+  } catch (const JavaException& e) {
+    throw std::runtime_error(std::string("--java jvm: ") + e.what() +
+                             " (install default-jdk-headless or set JAVA_HOME)");
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace hatchway;
@@ -84,7 +108,7 @@ int main(int argc, char** argv) {
     prefs = std::make_shared<Prefs>(options->persistent / kPrefsFileName);
     eo.prefs = prefs;
     events = std::make_shared<EventsLog>(options->persistent / kEventsLogFileName);
-    eo.java = std::make_shared<DesktopJava>("/etc", LoggedVibrator(events));
+    eo.java = MakeJava(*options, events);
     eo.services = MakeDesktopServices(events);
     eo.services.ads = std::make_shared<TestAdNetwork>(
         options->ads.empty() ? TestAdNetworkConfig{} : TestAdNetworkConfig::Load(options->ads), events);

@@ -124,6 +124,14 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
   cli.add_flag("--lua-definitions", o.luaDefinitions,
                "print the type definitions of the game module's Lua interface for the Lua language server, and "
                "exit (docs/hatchway.d.lua holds them)");
+  if (const char* env = std::getenv("CLASSPATH")) o.classPath = env;
+  cli.add_option("--java", o.java,
+                 "the Java side: desktop answers from the system (its locale and time zone, no advertising id, "
+                 "vibrations written to the events log); jvm starts a Java VM ($JAVA_HOME or the build's JDK) and calls the classes on "
+                 "--class-path")
+      ->check(CLI::IsMember({"desktop", "jvm"}))
+      ->capture_default_str();
+  cli.add_option("--class-path", o.classPath, "class path of the Java VM of --java jvm (default: $CLASSPATH)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

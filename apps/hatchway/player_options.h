@@ -38,6 +38,8 @@ struct PlayerOptions {
   double callBudget = kDefaultCallBudget;  // seconds one call into game code may run
   bool reload = false;  // development builds: new content versions are loaded in place
   bool luaDefinitions = false;  // print the game interface's type definitions instead of running
+  std::string java = "desktop";     // desktop: answers from the system; jvm: a Java VM over JNI
+  std::string classPath;            // of that VM, ':'-separated
 
   Application ToApplication() const;
 };

@@ -22,7 +22,7 @@
 
 #include <cstring>
 
-#include "integration/child_process.h"
+#include "support/child_process.h"
 #include "platform/storage/prefs.h"
 #include "support/nested_scene.h"
 #include "support/sanitizer.h"
@@ -45,8 +45,8 @@ struct PlayerRun {
 // assignments for its environment ("LANG=pt_BR.UTF-8").
 PlayerRun Player(const std::string& args, const std::string& before = "") {
   // The network clock asks a closed loopback port, never the public servers.
-  std::string cmd = before + " " + std::string(HATCHWAY_BINARY_DIR) +
-                    "/apps/hatchway/hatchway --time-server 127.0.0.1 --time-server 127.0.0.1 --time-port 9 " + args +
+  std::string cmd = before + " " + ProgramCommand(HATCHWAY_BINARY_DIR "/apps/hatchway/hatchway") +
+                    " --time-server 127.0.0.1 --time-server 127.0.0.1 --time-port 9 " + args +
                     " 2>&1";
   PlayerRun r{-1, {}, 0};
   FILE* p = popen(cmd.c_str(), "r");
@@ -216,8 +216,8 @@ TEST(PlayerOptions, LuaDefinitionsPrintTheCommittedFileWithoutAnyDataFolder) {
 
 TEST(PlayerOptions, OneTimeServerStandsForBothOfTheBuilds) {
   TempDir tmp;
-  const std::string cmd = std::string(HATCHWAY_BINARY_DIR) +
-                          "/apps/hatchway/hatchway --time-server 127.0.0.1 --time-port 9 --seconds 1 --persistent " +
+  const std::string cmd = ProgramCommand(HATCHWAY_BINARY_DIR "/apps/hatchway/hatchway") +
+                          " --time-server 127.0.0.1 --time-port 9 --seconds 1 --persistent " +
                           (tmp / "persistent").string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string events = ReadAll(tmp / "persistent" / "events.jsonl");

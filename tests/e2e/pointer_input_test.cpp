@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/child_process.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::string kPlayer = std::string(HATCHWAY_BINARY_DIR) + "/apps/hatchway/hatchway";
+const std::string kPlayer = ProgramCommand(HATCHWAY_BINARY_DIR "/apps/hatchway/hatchway");
 
 TEST(PointerInputTest, ABadScriptStopsThePlayerBeforeItStartsWithThePlace) {
   TempDir dir;

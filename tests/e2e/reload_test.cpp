@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/served_content.h"
-#include "integration/child_process.h"
+#include "support/child_process.h"
 #include "integration/file_text.h"
 #include "support/eventually.h"
 #include "support/temp_dir.h"

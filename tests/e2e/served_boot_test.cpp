@@ -161,6 +161,12 @@ TEST_P(RetryAnswerTest, DevelopmentBuildWaitsBehindTheRetryScreenUntilTheServerI
   TempDir dir;
   BootRun run;
   std::thread boot([&] { run = player.Boot(GetParam().options(dir)); });
+  // The server comes back a while after the first ask went out, however long the player took to
+  // start (under an emulator, seconds).
+  const auto events = player.persistent() / "events.jsonl";
+  for (int i = 0; i < 600 && ReadText(events).find("LoadVersion:Start:") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   {
     ServeProcess back(content.content(), {}, port);

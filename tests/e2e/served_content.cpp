@@ -26,7 +26,10 @@ const fs::path kSource = HATCHWAY_SOURCE_DIR;
 const char* const kPlaceholder = "http://127.0.0.1:0";
 
 std::vector<std::string> WithWrapper(std::vector<std::string> wrapper, const std::vector<std::string>& argv) {
-  wrapper.insert(wrapper.end(), argv.begin(), argv.end());
+  if (wrapper.empty()) return argv;
+  const auto program = ProgramArgv(argv.at(0));  // the wrapper starts it, so the emulator goes in here
+  wrapper.insert(wrapper.end(), program.begin(), program.end());
+  wrapper.insert(wrapper.end(), argv.begin() + 1, argv.end());
   return wrapper;
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "integration/child_process.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {

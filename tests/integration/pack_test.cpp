@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <zip.h>
 
@@ -18,6 +19,7 @@
 #include "pack/module_signer.h"
 #include "pack/pack_error.h"
 #include "pack/pack_state.h"
+#include "support/child_process.h"
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
@@ -90,7 +92,7 @@ void WriteX25519Key(const fs::path& file) {
 }
 
 const std::string& PackProgram() {
-  static const std::string exe = std::string(HATCHWAY_BINARY_DIR) + "/apps/pack/hatchway-pack";
+  static const std::string exe = test::ProgramCommand(HATCHWAY_BINARY_DIR "/apps/pack/hatchway-pack");
   return exe;
 }
 
@@ -104,6 +106,13 @@ int RunCommand(const std::string& command, std::string* output = nullptr) {
   const int status = ::pclose(p);
   if (output) *output = text;
   return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// The largest resident size any finished child reached.
+long PeakChildMemoryKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
 }
 
 // Every file, folder and link below folder, hidden ones too, with a digest of what each holds.
@@ -467,12 +476,21 @@ TEST(PackTest, StreamsLargeAssetsThroughLittleMemory) {
   fs::create_directories(dir / "res");
   std::ofstream(dir / "res/big.bin").close();
   fs::resize_file(dir / "res/big.bin", 160 << 20);
-  const std::string command =
-      "prlimit --as=" + std::to_string(64 << 20) + " " + PackProgram() + " --resources " + (dir / "res").string() +
-      " --out " + (dir / "out").string() + " --version 1 --app-version 1.0 --layout " +
+  const std::string pack =
+      PackProgram() + " --resources " + (dir / "res").string() + " --out " + (dir / "out").string() +
+      " --version 1 --app-version 1.0 --layout " +
       dir.Write("layout.json", R"({"bundles": [{"name": "big.ab", "level": 3, "assets": ["big.bin"]}]})").string();
   std::string out;
-  ASSERT_EQ(RunCommand(command, &out), 0) << out;
+  if (test::UnderEmulator()) {
+    // A limit would bind the emulator, whose code buffer alone is larger: the memory the program
+    // takes beyond what it takes to print its help is measured instead.
+    ASSERT_EQ(RunCommand(PackProgram() + " --help", &out), 0) << out;
+    const long idle = PeakChildMemoryKiB();
+    ASSERT_EQ(RunCommand(pack, &out), 0) << out;
+    EXPECT_LT(PeakChildMemoryKiB() - idle, 64 << 10);
+  } else {
+    ASSERT_EQ(RunCommand("prlimit --as=" + std::to_string(64 << 20) + " " + pack, &out), 0) << out;
+  }
   int error = 0;
   zip_t* archive = zip_open((dir / "out/content/big.ab").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   ASSERT_NE(archive, nullptr);

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <random>
 
-#include "integration/child_process.h"
+#include "support/child_process.h"
 #include "integration/content_server_checks.h"
 #include "integration/curl_fetch.h"
 #include "integration/file_text.h"

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "support/child_process.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace hatchway::test {
 namespace {
 
-const std::string kShape = std::string(HATCHWAY_BINARY_DIR) + "/apps/shape/hatchway-shape";
+const std::string kShape = ProgramCommand(HATCHWAY_BINARY_DIR "/apps/shape/hatchway-shape");
 
 TEST(ShapeTool, PrintsEachLineAsTheGameSetsIt) {
   TempDir dir;

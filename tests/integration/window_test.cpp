@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"

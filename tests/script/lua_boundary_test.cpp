@@ -9,6 +9,7 @@
 #include "platform/script/script_class.h"
 #include "platform/script/script_domain.h"
 #include "platform/script/script_error.h"
+#include "support/child_process.h"
 
 namespace hatchway {
 namespace {
@@ -86,7 +87,8 @@ TEST(LuaBoundaryTest, TheStackCheckReportsAnUnbalancedScopeAndLeavesTheStackAsIt
 }
 
 TEST(LuaBoundaryDeathTest, AnUnbalancedScopeAbortsADebugBuild) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The threadsafe style runs this program again, which under an emulator only the emulator can.
+  GTEST_FLAG_SET(death_test_style, test::UnderEmulator() ? "fast" : "threadsafe");
   EXPECT_DEATH(
       {
         lua_State* L = luaL_newstate();

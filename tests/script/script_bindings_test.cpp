@@ -272,7 +272,8 @@ TEST_F(ScriptBindingsTest, AnErrorObjectThatIsNoStringIsLoggedByItsToStringOrIts
     }
   }
   // A big table or a long string field gives a line of bounded length.
-  ASSERT_EQ(host.Run("local t = {}; for i = 1, 100000 do t[i] = string.rep('x', 1000) end\n"
+  // One string in every slot: building 100 MB of them outlasts the call budget under an emulator.
+  ASSERT_EQ(host.Run("local t, s = {}, string.rep('x', 1000); for i = 1, 100000 do t[i] = s end\n"
                      "CoroutineManager.CallLater(function() error(t) end)"), "");
   LogCapture lines;
   Step(2);

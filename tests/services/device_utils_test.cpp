@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/java/desktop_java.h"
 #include "support/scripted_java.h"
@@ -42,25 +41,7 @@ struct DeviceFixture {
   }
 };
 
-TEST(DeviceUtilsTest, CountryCodeOfTheFirstLocale) {
-  struct Case {
-    const char* language;
-    const char* country;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"en", "US", "en_us"}, {"zh", "CN", "zh_cn"}, {"zh", "TW", "zh_xx"}, {"zh", "HK", "zh_xx"},
-      {"zh", "SG", "zh_xx"}, {"zh", "", "zh_xx"},   {"fr", "", "fr_"},     {"TR", "TR", "tr_tr"},
-      {"ZH", "cn", "zh_cn"},
-  };
-  for (const auto& c : cases) {
-    DeviceFixture device;
-    ScriptLocale(*device.java, c.language, c.country);
-    device.Start();
-    EXPECT_EQ(DeviceUtils::GetCountryCode(), c.expected) << c.language << "_" << c.country;
-  }
-}
-
+// The table of locales and the fallbacks run on every phone in phone_cases_test.cpp.
 TEST(DeviceUtilsTest, CountryCodeAsksInOrderAndReleasesWhatItGot) {
   DeviceFixture device;
   ScriptLocale(*device.java, "de", "AT");
@@ -78,8 +59,7 @@ TEST(DeviceUtilsTest, CountryCodeAsksInOrderAndReleasesWhatItGot) {
                           "Release android.app.Activity", "Release class com.hatchway.player.PlayerActivity"));
 }
 
-TEST(DeviceUtilsTest, CountryCodeFallsBackWhenAnyStepFails) {
-  // A system without getLocales, one whose locale list is empty, and one without an activity.
+TEST(DeviceUtilsTest, AFailedStepReleasesWhatTheStepsBeforeGot) {
   DeviceFixture noLocales;
   ScriptLocale(*noLocales.java, "de", "AT");
   noLocales.java->AddMethod("android.content.res.Configuration", "getLocales",
@@ -89,22 +69,6 @@ TEST(DeviceUtilsTest, CountryCodeFallsBackWhenAnyStepFails) {
   noLocales.Start();
   EXPECT_EQ(DeviceUtils::GetCountryCode(), "en_us");
   EXPECT_EQ(noLocales.java->calls().back(), "Release class com.hatchway.player.PlayerActivity");
-  noLocales.engine.reset();
-
-  DeviceFixture emptyList;
-  ScriptLocale(*emptyList.java, "de", "AT");
-  emptyList.java->AddMethod("android.os.LocaleList", "get",
-                            [](const JavaObjectPtr&, const JavaArgs&) { return JavaValue(nullptr); });
-  emptyList.Start();
-  EXPECT_EQ(DeviceUtils::GetCountryCode(), "en_us");
-  emptyList.engine.reset();
-
-  DeviceFixture noActivity;
-  noActivity.java->SetStatic(kPlayerActivityClass, "currentActivity", nullptr);
-  noActivity.Start();
-  LogCapture log;
-  EXPECT_EQ(DeviceUtils::GetCountryCode(), "en_us");
-  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(DeviceUtilsTest, TimezoneNameOrEmpty) {

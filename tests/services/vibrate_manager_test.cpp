@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kVibrate = "Call android.os.Vibrator.vibrate([0,40], -1)";
 constexpr const char* kLookup = "Call android.app.Activity.getSystemService(\"vibrator\")";
 
-enum class Phone { WithVibrator, NoActivity, NoVibratorService, LookupThrows, VibrateThrows };
-
 class VibrateManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,16 +28,12 @@ class VibrateManagerTest : public ::testing::Test {
     VibrateManager::Reset();
   }
 
-  Engine& Start(Phone phone) {
-    if (phone != Phone::NoActivity)
-      java_->SetStatic(kPlayerActivityClass, "currentActivity", std::make_shared<JavaObject>("android.app.Activity"));
-    java_->AddMethod("android.app.Activity", "getSystemService", [phone](const JavaObjectPtr&, const JavaArgs&) -> JavaValue {
-      if (phone == Phone::LookupThrows) throw JavaException("java.lang.SecurityException");
-      if (phone == Phone::NoVibratorService) return nullptr;
+  Engine& Start() {
+    java_->SetStatic(kPlayerActivityClass, "currentActivity", std::make_shared<JavaObject>("android.app.Activity"));
+    java_->AddMethod("android.app.Activity", "getSystemService", [](const JavaObjectPtr&, const JavaArgs&) -> JavaValue {
       return std::make_shared<JavaObject>("android.os.Vibrator");
     });
-    java_->AddMethod("android.os.Vibrator", "vibrate", [phone](const JavaObjectPtr&, const JavaArgs&) -> JavaValue {
-      if (phone == Phone::VibrateThrows) throw JavaException("java.lang.SecurityException: VIBRATE");
+    java_->AddMethod("android.os.Vibrator", "vibrate", [](const JavaObjectPtr&, const JavaArgs&) -> JavaValue {
       return {};
     });
     EngineOptions options;
@@ -55,7 +49,7 @@ class VibrateManagerTest : public ::testing::Test {
 };
 
 TEST_F(VibrateManagerTest, VibratesAtMostOnceATenthOfASecondOfGameTime) {
-  auto& engine = Start(Phone::WithVibrator);
+  auto& engine = Start();
   const struct {
     float step;  // before the call; 0: the same frame as the last call
     bool vibrates;
@@ -78,7 +72,7 @@ TEST_F(VibrateManagerTest, VibratesAtMostOnceATenthOfASecondOfGameTime) {
 }
 
 TEST_F(VibrateManagerTest, CallsWhileOffStillMoveTheLastTime) {
-  auto& engine = Start(Phone::WithVibrator);
+  auto& engine = Start();
   VibrateManager::enabled = false;
   engine.Step(1.0f);
   VibrateManager::Short();  // accepted: nothing vibrates, the last time moves to 1.0
@@ -93,35 +87,7 @@ TEST_F(VibrateManagerTest, CallsWhileOffStillMoveTheLastTime) {
   EXPECT_EQ(Count(kVibrate), 1);
 }
 
-TEST_F(VibrateManagerTest, APhoneWithoutAVibratorSwitchesItOffAndIsNotAskedAgain) {
-  for (const Phone phone : {Phone::NoActivity, Phone::NoVibratorService, Phone::LookupThrows}) {
-    SCOPED_TRACE(static_cast<int>(phone));
-    SetUp();
-    java_ = std::make_shared<ScriptedJava>();
-    auto& engine = Start(phone);
-    engine.Step(0.1f);
-    VibrateManager::Short();
-    EXPECT_FALSE(VibrateManager::enabled);
-
-    VibrateManager::enabled = true;  // the game turns it on again: the same result, no new lookup
-    engine.Step(0.1f);
-    VibrateManager::Short();
-    EXPECT_FALSE(VibrateManager::enabled);
-    EXPECT_EQ(Count(kLookup), phone == Phone::NoActivity ? 0 : 1);
-    EXPECT_EQ(Count(kVibrate), 0);
-    TearDown();
-  }
-}
-
-TEST_F(VibrateManagerTest, AFailingVibrationSwitchesItOff) {
-  auto& engine = Start(Phone::VibrateThrows);
-  engine.Step(0.1f);
-  VibrateManager::Short();
-  EXPECT_FALSE(VibrateManager::enabled);
-  engine.Step(0.1f);
-  VibrateManager::Short();
-  EXPECT_EQ(Count(kVibrate), 1);
-}
+// Phones without a usable vibrator: phone_cases_test.cpp, on every kind of phone.
 
 }  // namespace
 }  // namespace hatchway

@@ -1,6 +1,8 @@
 #pragma once
 // A program run by a test: started with fork and exec, its standard output read line by line
 // with a time limit, stopped with a signal and a bounded wait; killed if the test ends first.
+// A program of this build starts under the emulator when the build runs its programs under one
+// (a build for another processor); the host's own programs (nginx, Xvfb) start as they are.
 #include <sys/types.h>
 
 #include <chrono>
@@ -10,6 +12,16 @@
 #include <vector>
 
 namespace hatchway::test {
+
+// The words that start program: the emulator's first when program lies in this build's folder
+// and the build has one.
+std::vector<std::string> ProgramArgv(const std::filesystem::path& program);
+// The same as a shell command line's first words, for tests that start a program through the
+// shell ("prlimit ... " + ProgramCommand(p) + " --help").
+std::string ProgramCommand(const std::filesystem::path& program);
+
+// Whether this build's programs run under an emulator.
+bool UnderEmulator();
 
 class ChildProcess {
  public:

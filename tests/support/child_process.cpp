@@ -1,4 +1,4 @@
-#include "integration/child_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -6,16 +6,45 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace hatchway::test {
 
+std::vector<std::string> ProgramArgv(const std::filesystem::path& program) {
+  const std::string path = program.lexically_normal().string();
+  const std::string build = std::filesystem::path(HATCHWAY_BINARY_DIR "/").lexically_normal().string();
+  std::vector<std::string> words;
+  // The emulator and its own arguments, apart by spaces.
+  if (path.starts_with(build)) {
+    std::istringstream emulator(HATCHWAY_TEST_EMULATOR);
+    for (std::string word; emulator >> word;) words.push_back(word);
+  }
+  words.push_back(path);
+  return words;
+}
+
+bool UnderEmulator() { return std::string_view(HATCHWAY_TEST_EMULATOR).find_first_not_of(' ') != std::string_view::npos; }
+
+std::string ProgramCommand(const std::filesystem::path& program) {
+  std::string line;
+  for (const auto& word : ProgramArgv(program)) {
+    line += line.empty() ? "'" : " '";
+    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& stderrFile) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> words = ProgramArgv(argv.at(0));
+  words.insert(words.end(), argv.begin() + 1, argv.end());
   std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : words) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const int err = stderrFile.empty() ? -1 : ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   pid_ = ::fork();
