@@ -23,11 +23,11 @@
 
 #include "allocation_count.h"
 #include "launch/text_lines.h"
-#include "platform/core/block_allocator.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/storage/paths.h"
+#include "resources/catalogue/block_allocator.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
 

@@ -77,8 +77,7 @@ void FullScreenAdManager<T>::Play(Callback cb) {
   const std::size_t n = adList.size();
   for (std::size_t i = n; i-- > 0;) {
     auto ad = adList[i];
-    if (!ad) {
-      LogTraceNull(std::string(T::managerName) + ".Play", T::adField);
+    if (HW_TRACE_NULL(ad, std::string(T::managerName) + ".Play", T::adField)) {
       adList.erase(adList.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }

@@ -23,6 +23,14 @@
 
 namespace hatchway {
 
+namespace {
+std::string Listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+}  // namespace
+
 Loading::Loading()
     : langDict{
           {"en_", {"Loading", "Headphone Recommended",
@@ -62,17 +70,13 @@ void Loading::Start() {
   Canvas* canvas = screen ? screen->GetComponent<Canvas>() : nullptr;
   Camera* camera = canvas ? canvas->worldCamera.get() : nullptr;
   // Without a camera the screen still works; only its camera object is not kept and cleared.
-  if (!camera) LogTrace("Loading.Start", launch_texts::kNoCamera);
+  HW_TRACE_IF(!camera, "Loading.Start", launch_texts::kNoCamera);
   destroyObjectList.emplace(std::vector<Ref<SceneObject>>{screen, camera ? camera->gameObject() : nullptr});
   for (const auto& obj : *destroyObjectList) SceneObject::DontDestroyOnLoad(obj.get());
 
   InitLang();
-  if (const auto missing = MissingParts(); !missing.empty()) {
-    std::string names;
-    for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
-    LogTrace("Loading.Start", std::string(launch_texts::kLoadingScreenLacks) + names);
-    return;
-  }
+  const auto missing = MissingParts();
+  HW_FAIL_COND(!missing.empty(), "Loading.Start", std::string(launch_texts::kLoadingScreenLacks) + Listed(missing));
 
   auto* gg = TransformUtils::FindComponent<Image>(transform(), "Gg");
   if (auto* own = dynamic_cast<RectTransform*>(transform())) {
@@ -221,10 +225,7 @@ void Loading::RemoveAudioListener() {
   if (!destroyObjectList) return;
   SceneObject* screen = destroyObjectList->front().get();
   auto* listener = screen ? screen->GetComponent<AudioListener>() : nullptr;
-  if (!listener) {
-    LogTrace("Loading.RemoveAudioListener", launch_texts::kNoAudioListener);
-    return;
-  }
+  HW_FAIL_COND(!listener, "Loading.RemoveAudioListener", launch_texts::kNoAudioListener);
   listener->enabled = false;
 }
 

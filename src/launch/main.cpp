@@ -91,10 +91,11 @@ Routine Main::StreamingAssetsData::Get() {
   auto result = request->result();
   if (result != WebRequestResult::ConnectionError && result != WebRequestResult::ProtocolError) {
     text = request->text();
-  } else if (std::error_code ec; std::filesystem::exists(streamingAssetsPath, ec)) {
+  } else {
     // Absent files are part of the design (no server list); one that is there must be read.
-    LogTrace("Main.StreamingAssetsData",
-             std::string(launch_texts::kCannotRead) + streamingAssetsPath + ": " + request->error());
+    std::error_code ec;
+    HW_TRACE_IF(std::filesystem::exists(streamingAssetsPath, ec), "Main.StreamingAssetsData",
+                std::string(launch_texts::kCannotRead) + streamingAssetsPath + ": " + request->error());
   }
 }
 
@@ -115,7 +116,7 @@ void Main::Start() {
   if (auto& analytics = engine.services.analytics) analytics->LogEvent(std::string("EnterProgress:") + "Loading");
   auto* screen = SceneObject::Find("Loading");
   loading = screen ? screen->GetComponent<Loading>() : nullptr;
-  if (!loading) LogTrace("Main.Start", launch_texts::kNoLoadingScreen);
+  HW_TRACE_IF(!loading, "Main.Start", launch_texts::kNoLoadingScreen);
   StartCoroutine(Run());
 }
 
@@ -125,14 +126,11 @@ void Main::Init() {
   engine.app.sleepTimeout = SleepTimeout::NeverSleep;
 
   // The scene is content: a missing object is said, not a crash, and the rest of the set-up runs.
-  if (auto* bgm = SceneObject::Find("BgmAudioSource"); !bgm) {
-    LogTrace("Main.Init", launch_texts::kNoBgmAudioSource);
-  } else {
-    if (auto* source = bgm->GetComponent<AudioSource>()) {
+  auto* bgm = SceneObject::Find("BgmAudioSource");
+  if (!HW_TRACE_IF(!bgm, "Main.Init", launch_texts::kNoBgmAudioSource)) {
+    auto* source = bgm->GetComponent<AudioSource>();
+    if (!HW_TRACE_IF(!source, "Main.Init", launch_texts::kBgmHasNoAudioSource))
       source->volume = engine.prefs().GetInt("SETTING_BGMUSIC", 1) == 1 ? 1.0f : 0.0f;
-    } else {
-      LogTrace("Main.Init", launch_texts::kBgmHasNoAudioSource);
-    }
     SceneObject::DontDestroyOnLoad(bgm);
   }
 
@@ -177,10 +175,8 @@ Routine Main::Run() {
     co_return;
   }
   // Every step from here on may show the retry screen.
-  if (!loading || !loading->MissingParts().empty()) {
-    LogTrace("Main.Run", launch_texts::kBootNeedsLoadingScreen);
+  if (HW_TRACE_IF(!loading || !loading->MissingParts().empty(), "Main.Run", launch_texts::kBootNeedsLoadingScreen))
     co_return;
-  }
   // A manifest that cannot be had or used (missing from the package, refused by the catalogue)
   // gets the retry screen and a fresh round from the version check on: a server may answer now.
   for (;;) {
@@ -216,11 +212,9 @@ void Main::RunDll() {
   auto dot = startupFunc.rfind('.');
   auto type = startupFunc.substr(0, dot);
   auto method = startupFunc.substr(dot + 1);
-  if (auto* fn = BuiltinGameCode::Find(type, method)) {
-    (*fn)();
-  } else {
-    LogTrace("Main.RunDll", std::string(launch_texts::kNoBuiltIn) + startupFunc);
-  }
+  auto* fn = BuiltinGameCode::Find(type, method);
+  HW_FAIL_COND(!fn, "Main.RunDll", std::string(launch_texts::kNoBuiltIn) + startupFunc);
+  (*fn)();
 }
 
 Routine Main::InitHttp() {
@@ -257,12 +251,9 @@ Routine Main::DownloadVersionFile() {
   std::vector<VersionRequest> requests = SendVersionRequest();
   auto packaged = std::make_shared<StreamingAssetsData>("manifest_version.dat");
   co_await packaged->Get();
-  if (packaged->text) {
-    version = Trim(*packaged->text);
-  } else {
-    version.clear();
-    LogTrace("Main.DownloadVersionFile", std::string(launch_texts::kPackageHasNo) + "manifest_version.dat");
-  }
+  HW_TRACE_IF(!packaged->text, "Main.DownloadVersionFile",
+              std::string(launch_texts::kPackageHasNo) + "manifest_version.dat");
+  version = packaged->text ? Trim(*packaged->text) : std::string();
   versionInside = true;
   server = "cs";
 
@@ -315,11 +306,8 @@ Routine Main::DownloadManifestFile() {
   if (versionInside) {
     auto data = std::make_shared<StreamingAssetsData>(name);
     if (!version.empty()) co_await data->Get();
-    if (data->text) {
+    if (!HW_TRACE_IF(!data->text, "Main.DownloadManifestFile", std::string(launch_texts::kPackageHasNo) + name))
       manifestLineAry = CutAtLineFeeds(*data->text);
-    } else {
-      LogTrace("Main.DownloadManifestFile", std::string(launch_texts::kPackageHasNo) + name);
-    }
     co_return;
   }
   co_await Download(*httpUrl + "/" + name, ResManager::GetPersistentPath(name), "获取资源信息失败\n请检查网络状态后重试",

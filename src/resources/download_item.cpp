@@ -85,21 +85,21 @@ void DownloadItem::LogFailedAttempt() const {
   Log::Error(std::string(resources_texts::kDownloadFailed) + url + ": " + why);
 }
 
-// Marks the bundle whose file path now holds the request's body: present when the body is the
-// one its hash list names (then recorded as verified), or when the content has no list.
+// The entry's own bundle, now that its file holds the request's body: present when the body is
+// the one its hash list names (then recorded as verified), or when the content has no list.
+// Another URL's body written over a bundle's file is not that bundle: it is no longer present.
 void DownloadItem::MarkWritten(const std::string& path) const {
-  const auto bundle = ResManager::FindByFile(path);
-  if (!bundle) return;
-  if (!bundle->sha256) {
-    bundle->abFileExists = true;
+  if (!resItem || path != resItem->abFile) {
+    if (const auto overwritten = ResManager::FindByFile(path)) overwritten->abFileExists = false;
     return;
   }
-  bundle->abFileExists = request->bodySha256() == bundle->sha256;
-  if (!bundle->abFileExists) return;
+  ResItem& bundle = *resItem;
+  bundle.abFileExists = !bundle.sha256 || request->bodySha256() == bundle.sha256;
+  if (!bundle.abFileExists || !bundle.sha256) return;
   const auto stamp = StampOf(path);
   if (!stamp) return;
   try {
-    ResManager::verified_.Record(bundle->abFileName, *stamp, *bundle->sha256);
+    ResManager::verified_.Record(bundle.abFileName, *stamp, *bundle.sha256);
   } catch (const std::exception& e) {
     // The next start hashes the file once instead.
     Log::Warning(std::string(kExecuteHandler) + " " + std::string(resources_texts::kCannotRecord) + e.what());

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/core/block_allocator.h"
-#include "platform/core/large_page_allocator.h"
 #include "platform/core/parallel_for.h"
 #include "platform/storage/paths.h"
+#include "resources/catalogue/block_allocator.h"
+#include "resources/catalogue/large_page_allocator.h"
 
 namespace hatchway {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/name_index.h"
+#include "resources/catalogue/name_index.h"
 #include "resources/res_item.h"
 
 namespace hatchway {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "resources/name_index.h"
+#include "resources/catalogue/name_index.h"
 #include "resources/res_item.h"
 
 namespace hatchway {

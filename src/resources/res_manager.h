@@ -12,17 +12,17 @@
 
 #include "platform/bundle/asset_kind.h"
 #include "platform/scene/routine.h"
+#include "platform/storage/bundle_hash_list.h"
+#include "resources/catalogue/name_index.h"
 #include "resources/download_item.h"
 #include "resources/download_item_list.h"
 #include "resources/download_queue.h"
 #include "resources/manifest.h"
-#include "resources/name_index.h"
 #include "resources/res_async_result.h"
 #include "resources/res_dict.h"
 #include "resources/res_item.h"
 #include "resources/res_loaded_handler.h"
 #include "resources/verified_bundles.h"
-#include "platform/storage/bundle_hash_list.h"
 
 namespace hatchway {
 

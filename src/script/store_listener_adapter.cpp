@@ -5,6 +5,10 @@
 
 namespace hatchway {
 
+namespace {
+constexpr std::string_view kProcessPurchaseWhere = "StoreListenerAdapter.ProcessPurchase";
+}  // namespace
+
 ObjectPtr StoreListenerAdapter::CreateObject(ScriptDomain& appdomain, std::shared_ptr<ScriptObject> instance) const {
   return std::make_shared<Adapter>(DomainHandle(appdomain), std::move(instance));
 }
@@ -36,14 +40,10 @@ PurchaseProcessingResult Adapter::ProcessPurchase(std::shared_ptr<PurchaseEventA
   // answer it relies on, but the gap is logged.
   if (!instance) return PurchaseProcessingResult::Complete;  // an adapter made empty carries no listener
   // The store hands an unfinished purchase over again at its next initialisation.
-  if (!appdomain) {
-    LogTrace("StoreListenerAdapter.ProcessPurchase", "the listener's script domain is closed: the purchase stays pending");
-    return PurchaseProcessingResult::Pending;
-  }
-  if (!mProcessPurchase.Exists(*instance)) {
-    LogTrace("StoreListenerAdapter.ProcessPurchase",
-             instance->typeName() + " has no ProcessPurchase: the purchase is answered complete with nothing granted");
-  }
+  HW_FAIL_COND_V(!appdomain, PurchaseProcessingResult::Pending, kProcessPurchaseWhere,
+                 "the listener's script domain is closed: the purchase stays pending");
+  HW_TRACE_IF(!mProcessPurchase.Exists(*instance), kProcessPurchaseWhere,
+              instance->typeName() + " has no ProcessPurchase: the purchase is answered complete with nothing granted");
   return mProcessPurchase.Invoke(*instance, purchaseEvent);
 }
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/byte_hash.h"
-#include "platform/storage/listing_cache.h"
+#include "resources/catalogue/byte_hash.h"
+#include "resources/catalogue/listing_cache.h"
 
 namespace {
 

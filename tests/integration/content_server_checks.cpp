@@ -17,7 +17,7 @@
 
 #include "integration/curl_fetch.h"
 #include "integration/file_text.h"
-#include "platform/storage/folder_listing.h"
+#include "resources/catalogue/folder_listing.h"
 
 namespace hatchway::test {
 

@@ -361,8 +361,10 @@ TEST_F(HttpClientTest, BodyFileIsWrittenAsItArrivesAndPutInPlaceOnlyByTheCommit)
   }
   EXPECT_EQ(FilesIn(dir / "new" / "folder"), 2u) << "no temporary file is left";
 
-  // Read only once in place: from the target.
-  auto req = http.Get(server.Url("/big.ab"));
+  // Read only once in place: from the target. The answer waits, so that the request is surely
+  // still in flight when it is asked.
+  server.Set("/late.ab", {.body = body, .delay = 500ms});
+  auto req = http.Get(server.Url("/late.ab"));
   req->WriteBodyTo(dir / "late.ab");
   req->SendWebRequest();
   EXPECT_TRUE(req->isTransferring());

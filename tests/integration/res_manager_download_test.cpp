@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "integration/packed_fixture.h"
+#include "launch/server_list.h"
 #include "platform/bundle/asset_bundle.h"
 #include "platform/bundle/prefab_asset.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
-#include "platform/storage/folder_listing.h"
-#include "integration/packed_fixture.h"
-#include "launch/server_list.h"
 #include "platform/core/log.h"
 #include "platform/core/sha256.h"
+#include "resources/catalogue/folder_listing.h"
 #include "resources/res_manager.h"
 #include "serve/content_server.h"
 #include "support/file_size_limit.h"

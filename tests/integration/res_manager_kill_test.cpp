@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/sha256.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
-#include "platform/core/sha256.h"
 #include "platform/storage/bundle_hash_list.h"
-#include "platform/storage/folder_listing.h"
+#include "resources/catalogue/folder_listing.h"
 #include "resources/res_manager.h"
 #include "services/coroutine_manager.h"
 #include "support/killed_child.h"

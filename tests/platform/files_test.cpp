@@ -1,6 +1,6 @@
-#include "platform/storage/paths.h"
 #include "platform/storage/atomic_file.h"
-#include "platform/storage/folder_listing.h"
+#include "platform/storage/paths.h"
+#include "resources/catalogue/folder_listing.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

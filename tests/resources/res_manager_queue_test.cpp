@@ -198,6 +198,26 @@ TEST_F(QueueTest, OnlyAnAbFileOfTheCatalogueIsMarkedPresent) {
   EXPECT_TRUE(a->abFileExists);
 }
 
+// The same bytes from a mirror are still not the bundle's download: only its own entry marks it,
+// and another URL's body over its file takes it out.
+TEST_F(QueueTest, OnlyTheBundlesOwnDownloadMarksItPresent) {
+  Catalogue({"a.ab"});
+  server.Set("/a.ab", Answer{.body = "A"});
+  server.Set("/mirror/a.ab", Answer{.body = "A"});
+  const auto a = ResManager::resItemList[0];
+  ResManager::Init();
+  ResManager::Download(server.Url("/mirror/a.ab"), a->abFile, nullptr, -1);
+  ASSERT_TRUE(StepUntilEmpty());
+  EXPECT_EQ(Read(a->abFile), "A");
+  EXPECT_FALSE(a->abFileExists);
+  ResManager::DownloadResItem(a, nullptr);
+  ASSERT_TRUE(StepUntilEmpty());
+  EXPECT_TRUE(a->abFileExists);
+  ResManager::Download(server.Url("/mirror/a.ab"), a->abFile, nullptr, -1);
+  ASSERT_TRUE(StepUntilEmpty());
+  EXPECT_FALSE(a->abFileExists);
+}
+
 TEST_F(QueueTest, AFileThatCannotBeWrittenFailsItsHandlersAndTheQueueGoesOn) {
   Catalogue({"blocked/a.ab"});
   server.Set("/blocked/a.ab", Answer{.body = "A"});

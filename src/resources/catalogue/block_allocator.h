@@ -9,7 +9,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/core/large_page_allocator.h"
+#include "resources/catalogue/large_page_allocator.h"
 
 namespace hatchway {
 

@@ -1,4 +1,4 @@
-#include "platform/storage/folder_listing.h"
+#include "resources/catalogue/folder_listing.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/large_page_allocator.h"
+#include "resources/catalogue/large_page_allocator.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/byte_hash.h"
-#include "platform/core/large_page_allocator.h"
+#include "resources/catalogue/byte_hash.h"
+#include "resources/catalogue/large_page_allocator.h"
 
 namespace hatchway {
 

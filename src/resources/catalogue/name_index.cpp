@@ -1,4 +1,4 @@
-#include "resources/name_index.h"
+#include "resources/catalogue/name_index.h"
 
 #include <algorithm>
 #include <bit>

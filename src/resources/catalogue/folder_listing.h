@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/text_arena.h"
-#include "platform/storage/listing_cache.h"
+#include "resources/catalogue/listing_cache.h"
+#include "resources/catalogue/text_arena.h"
 
 namespace hatchway {
 

@@ -1,4 +1,4 @@
-#include "platform/core/block_allocator.h"
+#include "resources/catalogue/block_allocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/storage/listing_cache.h"
+#include "resources/catalogue/listing_cache.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/byte_hash.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/folder_walk.h"
+#include "resources/catalogue/byte_hash.h"
 
 namespace hatchway {
 namespace fs = std::filesystem;

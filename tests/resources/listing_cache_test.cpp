@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/storage/atomic_file.h"
-#include "platform/storage/folder_listing.h"
+#include "resources/catalogue/folder_listing.h"
 #include "support/temp_dir.h"
 
 namespace hatchway {
