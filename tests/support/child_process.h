@@ -1,6 +1,7 @@
 #pragma once
 // A program run by a test: started with fork and exec, its standard output read line by line
-// with a time limit, stopped with a signal and a bounded wait; killed if the test ends first.
+// with a time limit, stopped with a signal and a bounded wait; killed if the test ends first,
+// also when the test process dies.
 // A program of this build starts under the emulator when the build runs its programs under one
 // (a build for another processor); the host's own programs (nginx, Xvfb) start as they are.
 #include <sys/types.h>

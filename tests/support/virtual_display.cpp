@@ -6,16 +6,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
+
+#include "support/eventually.h"
 
 namespace hatchway::test {
 
@@ -35,60 +35,33 @@ struct VirtualDisplay::Connection {
   }
 };
 
-VirtualDisplay::Server::~Server() {
-  if (pid > 0) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-  if (output.empty()) return;
+VirtualDisplay::Output::~Output() {
+  if (file.empty()) return;
   if (::testing::Test::HasFailure()) {
-    std::ifstream in(output);
-    std::cerr << "Xvfb's output (" << output << "):\n" << std::string(std::istreambuf_iterator<char>(in), {}) << "\n";
+    std::ifstream in(file);
+    std::cerr << "Xvfb's output (" << file << "):\n" << std::string(std::istreambuf_iterator<char>(in), {}) << "\n";
   }
-  unlink(output.c_str());
+  unlink(file.c_str());
 }
 
 VirtualDisplay::VirtualDisplay(int width, int height) : x_(std::make_unique<Connection>()) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string output = std::string(tmp && *tmp ? tmp : "/tmp") + "/hatchway-xvfb-XXXXXX";
-  const int log = mkstemp(output.data());
-  if (log < 0) throw std::runtime_error("cannot make a file for Xvfb's output in " + output);
-  server_.output = output;
-  int fds[2];
-  if (pipe(fds) != 0) {
-    close(log);
-    throw std::runtime_error("pipe failed");
-  }
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const std::string fd = std::to_string(fds[1]);
-  const pid_t parent = getpid();
-  server_.pid = fork();
-  if (server_.pid < 0) throw std::runtime_error("fork failed");
-  if (server_.pid == 0) {
-    // A test process that dies (a crash, a time-out's SIGKILL) takes its X server with it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    close(log);
-    close(fds[0]);
-    // Xvfb picks a free display number and writes it to the pipe once it accepts clients.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
+  output_.file = std::string(tmp && *tmp ? tmp : "/tmp") + "/hatchway-xvfb-XXXXXX";
+  const int log = mkstemp(output_.file.data());
+  if (log < 0) throw std::runtime_error("cannot make a file for Xvfb's output in " + output_.file);
   close(log);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) {
-    std::ifstream in(server_.output);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  // Xvfb picks a free display number and writes it to its standard output once it accepts clients.
+  server_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten",
+                                           "tcp", "-noreset"},
+                  output_.file);
+  const std::optional<std::string> number = server_->ReadLine(Stretched(std::chrono::seconds(10)));
+  if (!number || number->empty()) {
+    std::ifstream in(output_.file);
     throw std::runtime_error("Xvfb did not start (Debian package xvfb): " +
                              std::string(std::istreambuf_iterator<char>(in), {}));
   }
-  name_ = ":" + number;
+  name_ = ":" + *number;
   env_.Set("DISPLAY", name_);
   env_.Set("WAYLAND_DISPLAY", std::nullopt);
   env_.Set("SDL_VIDEODRIVER", std::nullopt);

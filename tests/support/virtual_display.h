@@ -4,9 +4,11 @@
 // The server's own output goes to a file, shown only when the test failed; the server ends with
 // the display, with a failed start, and with the test process itself.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/render/bitmap.h"
+#include "support/child_process.h"
 #include "support/scoped_env.h"
 
 namespace hatchway::test {
@@ -36,12 +38,13 @@ class VirtualDisplay {
   void Focus(unsigned long window) const;
 
  private:
-  struct Server {
-    int pid = -1;
-    std::string output;  // the file of its output
-    ~Server();
+  // The file of the server's output, shown when the test failed, then removed.
+  struct Output {
+    std::string file;
+    ~Output();
   };
-  Server server_;
+  Output output_;
+  std::optional<ChildProcess> server_;
   std::string name_;
   ScopedEnv env_;
   struct Connection;
