@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/run_command.h"
 
 namespace hatchway::test {
 namespace {
 
 std::vector<std::string> LoadedLibraries(const std::string& program) {
-  const auto r = RunCommand("LD_DEBUG=libs " + std::string(HATCHWAY_BINARY_DIR) + "/apps/" + program + " --help");
+  // Through the emulator when this build's programs run under one: the traced loader is the program's own.
+  const auto r = RunCommand("LD_DEBUG=libs " + ProgramCommand(std::string(HATCHWAY_BINARY_DIR) + "/apps/" + program) +
+                            " --help");
   EXPECT_EQ(r.exitCode, 0) << program << ": " << r.out;
   std::vector<std::string> loaded;
   std::istringstream lines(r.out);
