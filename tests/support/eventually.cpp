@@ -2,22 +2,12 @@
 
 #include <thread>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HATCHWAY_TEST_SANITIZED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define HATCHWAY_TEST_SANITIZED 1
-#endif
+#include "support/sanitizer.h"
 
 namespace hatchway::test {
 
 namespace {
-#ifdef HATCHWAY_TEST_SANITIZED
-constexpr int kSlowdown = 4;
-#else
-constexpr int kSlowdown = 1;
-#endif
+constexpr int kSlowdown = kUnderAddressSanitizer ? 4 : 1;
 }  // namespace
 
 std::chrono::milliseconds Stretched(std::chrono::milliseconds limit) { return limit * kSlowdown; }

@@ -1,6 +1,6 @@
 #pragma once
-// Whether the tests run under the address sanitizer, which reserves far more address space than
-// a test's limit on it (prlimit --as) allows.
+// Whether the tests run under the address sanitizer, which runs several times slower and reserves
+// far more address space than a test's limit on it (prlimit --as) allows.
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
